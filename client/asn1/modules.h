@@ -1,0 +1,25 @@
+// The module descriptions compiled into the libraries, and their empty
+// registration entries.
+#pragma once
+
+#include "client/asn1/schema.h"
+
+namespace ql::asn1 {
+
+extern const Module acs_asn_tbl;       // the client library: PDUs 1-12
+extern const Module acs_unix_asn_tbl;  // the Unix library: also PDU 13
+
+void acs_asn_init();
+void acs_unix_asn_init();
+
+}  // namespace ql::asn1
+
+#include "client/asn1/msgclass.h"
+
+namespace ql::asn1 {
+
+// The description of a module in `library`, or nullptr when the library
+// does not carry it.
+const Module* moduleDescription(ModuleId id, Library library);
+
+}  // namespace ql::asn1
