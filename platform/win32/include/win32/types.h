@@ -85,6 +85,7 @@ typedef INT_PTR (WINAPI *FARPROC)(void);
 #define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | (((DWORD)((WORD)(hi))) << 16)))
 #define MAKEINTRESOURCEA(i) ((LPSTR)(ULONG_PTR)((WORD)(i)))
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
+#define MAKEINTATOM(i) ((LPSTR)(ULONG_PTR)((WORD)(i)))
 #define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
 
 typedef struct tagPOINT {
@@ -121,6 +122,22 @@ typedef struct tagWNDCLASSA {
 } WNDCLASSA, *PWNDCLASSA, *LPWNDCLASSA;
 typedef WNDCLASSA WNDCLASS;
 
+/* What WM_NCCREATE and WM_CREATE receive as lParam. */
+typedef struct tagCREATESTRUCTA {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+} CREATESTRUCTA, *LPCREATESTRUCTA;
+
 /* Error codes (GetLastError). */
 #define ERROR_SUCCESS 0u
 #define NO_ERROR 0u
@@ -154,9 +171,12 @@ typedef WNDCLASSA WNDCLASS;
 #define ERROR_DLL_INIT_FAILED 1114u
 #define ERROR_INVALID_WINDOW_HANDLE 1400u
 #define ERROR_CANNOT_FIND_WND_CLASS 1407u
+#define ERROR_WINDOW_OF_OTHER_THREAD 1408u
 #define ERROR_CLASS_ALREADY_EXISTS 1410u
 #define ERROR_CLASS_DOES_NOT_EXIST 1411u
+#define ERROR_CLASS_HAS_WINDOWS 1412u
 #define ERROR_INVALID_THREAD_ID 1444u
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814u
 #define ERROR_NOT_ENOUGH_QUOTA 1816u
 #define ERROR_TIMEOUT 1460u
 
