@@ -57,15 +57,19 @@ std::shared_ptr<MessageQueue> currentQueue()
 
 bool postToQueue(MessageQueue &queue, const MSG &msg)
 {
-    std::lock_guard<std::mutex> guard(queue.lock);
-    if (queue.retired) {
-        SetLastError(ERROR_INVALID_THREAD_ID);
-        return false;
+    {
+        std::lock_guard<std::mutex> guard(queue.lock);
+        if (queue.retired) {
+            SetLastError(ERROR_INVALID_THREAD_ID);
+            return false;
+        }
+        if (!queue.posted.push(msg)) {
+            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+            return false;
+        }
     }
-    if (!queue.posted.push(msg)) {
-        SetLastError(ERROR_NOT_ENOUGH_QUOTA);
-        return false;
-    }
+    // Woken after the lock is let go, so the reader does not wake only to
+    // block on it. The caller's reference keeps the queue alive.
     queue.wake.notify_one();
     return true;
 }
