@@ -48,7 +48,12 @@ DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE *objects, BOOL waitAll,
                                     DWORD milliseconds);
 
-/* Threads. The handle becomes signalled when the thread's routine returns. */
+/* Threads. The handle becomes signalled when the thread's routine returns;
+ * by then the thread's windows are gone and the mutexes it still owned are
+ * abandoned. There is deliberately no TerminateThread: a thread killed
+ * while it holds a lock leaves that lock held for ever. A thread is asked
+ * to end (WM_QUIT to its window, an event) and its handle is waited for.
+ * CREATE_SUSPENDED is refused (ERROR_INVALID_PARAMETER). */
 HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize,
                            LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
                            LPDWORD threadId);
