@@ -207,6 +207,25 @@ TEST(Handle, ClosedValueIsNotHandedOutAgainSoon)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+TEST(Handle, ClosingWhileAnotherThreadWaitsLeavesItsWaitIntact)
+{
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    win32test::Threads threads;
+    std::atomic<DWORD> result{0};
+    threads.start([&] {
+        SetEvent(started);
+        result = WaitForSingleObject(event, 100);
+    });
+    WaitForSingleObject(started, INFINITE);
+    Sleep(10);
+    EXPECT_TRUE(CloseHandle(event));  // the waiter still holds the object
+    EXPECT_FALSE(SetEvent(event));
+    ASSERT_EQ(threads.join(5000), WAIT_OBJECT_0);
+    EXPECT_EQ(result.load(), WAIT_TIMEOUT);
+    CloseHandle(started);
+}
+
 TEST(Thread, HandleSignalsTheEndAndKeepsTheExitCode)
 {
     std::atomic<DWORD> seenId{0};

@@ -21,7 +21,8 @@ TEST(WaitAll, TakesNothingWhileOneObjectIsMissing)
     {
         Threads threads;
         threads.start([&] {
-            HANDLE set[] = {mutex, sem};
+            // The available object first: taking in order would grab it.
+            HANDLE set[] = {sem, mutex};
             result = WaitForMultipleObjects(2, set, TRUE, 5000);
             ownedAfter = ReleaseMutex(mutex) != FALSE;
         });
