@@ -100,6 +100,7 @@ void Socket::on_ready(uint32_t events) {
     if ((events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) && registered(FD_READ | FD_CLOSE)) {
         std::lock_guard lock(read_mutex_);
         kernel_pending_ = true;
+        if (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) hangup_seen_ = true;
         evaluate_read_locked();
     }
     if (events & (EPOLLOUT | EPOLLHUP | EPOLLERR)) {

@@ -83,8 +83,10 @@ protected:
     std::mutex read_mutex_;
     std::mutex send_mutex_;
     const ipxnet::Settings settings_;
-    // Set by the watcher when the kernel may hold data not yet read.
+    // Set by the watcher when the kernel may hold data not yet read, and when
+    // it has reported the peer's end (which a short read does not show).
     bool kernel_pending_ = true;
+    bool hangup_seen_ = false;
 
 private:
     void evaluate_read_locked();

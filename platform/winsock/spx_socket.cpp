@@ -241,7 +241,8 @@ int SpxSocket::spx_status(SpxStatus &status) {
 // Reads what the kernel has. Under asynchronous selection the watcher says
 // when there may be something new, which saves a read on every notification.
 void SpxSocket::pull_locked(bool force) {
-    if (!force && read_watched_locked() && !kernel_pending_) return;
+    if (receiver_.closed() || receiver_.error() != 0) return;
+    if (!force && read_watched_locked() && !kernel_pending_ && !hangup_seen_) return;
     const auto fill = receiver_.fill(fd(), false);
     kernel_pending_ = fill == ipxnet::SpxReceiver::Fill::data && !receiver_.drained();
 }
