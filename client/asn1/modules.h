@@ -12,6 +12,9 @@ extern const Module acs_unix_asn_tbl;  // the Unix library: also PDU 13
 void acs_asn_init();
 void acs_unix_asn_init();
 
+extern const Module csta_asn_tbl;      // both libraries: PDUs 1-133
+void csta_asn_init();
+
 }  // namespace ql::asn1
 
 #include "client/asn1/msgclass.h"

@@ -97,6 +97,7 @@ namespace ql::asn1 {
 const Module* moduleDescription(ModuleId id, Library library) {
     switch (id) {
     case ModuleId::acs: return library == Library::client ? &acs_asn_tbl : &acs_unix_asn_tbl;
+    case ModuleId::csta: return &csta_asn_tbl;
     default: return nullptr;
     }
 }
