@@ -9,22 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include "alloc_counter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Every allocation of the process, operator new's included, passes here.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* malloc(size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
 
 using namespace ql::asn1;
 
@@ -59,14 +50,9 @@ struct NameList {
     }
 };
 
-void report(benchmark::State& state, long before) {
-    state.counters["allocs/iter"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
-}
-
 void encodeBench(benchmark::State& state, unsigned pdu, const void* value) {
     uint8_t buf[QL_MAX_ENCODED_PDU];
-    const long before = allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         const uint8_t* out;
         size_t n;
@@ -74,7 +60,7 @@ void encodeBench(benchmark::State& state, unsigned pdu, const void* value) {
             state.SkipWithError("encode failed");
         benchmark::DoNotOptimize(out);
     }
-    report(state, before);
+    reportAllocations(state, before);
 }
 
 void decodeBench(benchmark::State& state, unsigned pdu, const void* value) {
@@ -83,7 +69,7 @@ void decodeBench(benchmark::State& state, unsigned pdu, const void* value) {
     size_t n;
     encodePDU(acs_asn_tbl, pdu, value, buf, sizeof buf, &ber, &n);
     alignas(8) static uint8_t event[8192];
-    const long before = allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         size_t needed;
         if (decodePDU(acs_asn_tbl, pdu, ber, n, event, sizeof event, &needed) != CodecStatus::ok)
@@ -91,7 +77,7 @@ void decodeBench(benchmark::State& state, unsigned pdu, const void* value) {
         benchmark::DoNotOptimize(event);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
-    report(state, before);
+    reportAllocations(state, before);
 }
 
 void BM_EncodeOpenStream(benchmark::State& state) {
