@@ -98,6 +98,10 @@ const Module* moduleDescription(ModuleId id, Library library) {
     switch (id) {
     case ModuleId::acs: return library == Library::client ? &acs_asn_tbl : &acs_unix_asn_tbl;
     case ModuleId::csta: return &csta_asn_tbl;
+    case ModuleId::drvr: return &drvr_asn_tbl;
+    case ModuleId::qoam: return library == Library::client ? &qoam_asn_tbl : &qoam_unix_asn_tbl;
+    case ModuleId::csrv: return library == Library::client ? &csrv_asn_tbl : nullptr;
+    case ModuleId::sdb: return library == Library::client ? &sdb_asn_tbl : nullptr;
     default: return nullptr;
     }
 }
