@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <win32/windows.h>
 
 namespace win32test {
@@ -32,9 +34,17 @@ public:
                                       milliseconds);
     }
 
+    // A thread that is stuck (the fault a test looks for) is left behind
+    // with what it uses, so that the test fails instead of hanging.
     ~Threads()
     {
-        join(INFINITE);
+        if (join(60000) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "threads still running after 60 s";
+            for (auto &body : bodies_) {
+                body.release();
+            }
+            return;
+        }
         for (HANDLE h : handles_) {
             CloseHandle(h);
         }
