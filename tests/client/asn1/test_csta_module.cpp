@@ -1,6 +1,7 @@
 // The csta module: every PDU survives encode then decode, the PDUs sit at
 // their numbers, chosen PDUs give the expected octets, and the bounds of
 // texts and lists hold on both sides.
+#include "ber_bytes.h"
 #include "codec_test_util.h"
 #include "schema_values.h"
 
@@ -23,38 +24,18 @@ using test::encode;
 
 const Module& csta = csta_asn_tbl;
 
-// ---- Hand-built BER, for octets the encoder must never produce ----------
+// Hand-built BER, for octets the encoder must never produce.
+using test::boolean;
+using test::cat;
+using test::enum1;
+using test::ia5;
+using test::int1;
+using test::repeat;
+using test::tlv;
 
-Bytes tlv(uint8_t tag, const Bytes& content) {
-    Bytes b{tag};
-    const size_t n = content.size();
-    if (n < 127) {
-        b.push_back(static_cast<uint8_t>(n));
-    } else if (n < 256) {
-        b.insert(b.end(), {0x81, static_cast<uint8_t>(n)});
-    } else {
-        b.insert(b.end(), {0x82, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
-    }
-    b.insert(b.end(), content.begin(), content.end());
-    return b;
-}
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes b;
-    for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
-    return b;
-}
-Bytes seq(std::initializer_list<Bytes> parts) { return tlv(0x30, cat(parts)); }
-Bytes ia5(const std::string& s) { return tlv(0x16, Bytes(s.begin(), s.end())); }
-Bytes small(uint8_t tag, uint8_t v) { return Bytes{tag, 1, v}; }
-Bytes enumerated(uint8_t v) { return small(0x0A, v); }
-Bytes boolean(bool v) { return small(0x01, v ? 0xFF : 0x00); }
-Bytes repeat(const Bytes& one, int n) {
-    Bytes b;
-    for (int i = 0; i < n; ++i) b.insert(b.end(), one.begin(), one.end());
-    return b;
-}
-Bytes connectionID(const std::string& device) { return seq({small(0x02, 7), ia5(device), enumerated(0)}); }
-Bytes extendedDeviceID() { return seq({ia5("1"), enumerated(0), enumerated(0)}); }
+Bytes seq(std::initializer_list<Bytes> parts) { return test::seq(cat(parts)); }
+Bytes connectionID(const std::string& device) { return seq({int1(7), ia5(device), enum1(0)}); }
+Bytes extendedDeviceID() { return seq({ia5("1"), enum1(0), enum1(0)}); }
 
 template <size_t N>
 void setText(char (&field)[N], const char* s) {
@@ -237,7 +218,7 @@ TEST(CstaModule, NullOnlyBodiesAreOneByte) {
 }
 
 TEST(CstaModule, SnapshotListsLieInTheBufferBehindTheRecord) {
-    const Bytes state = enumerated(3);
+    const Bytes state = enum1(3);
     auto entry = [&](int states) { return seq({connectionID("40"), tlv(0x30, repeat(state, states))}); };
     const Bytes ber = seq({seq({entry(1), entry(0), entry(2)})});
     auto dec = decode(csta, CSTASnapshotDeviceConfEvent_PDU, ber);
@@ -286,19 +267,19 @@ struct BoundCase {
 };
 
 Bytes forwardList(int n) {
-    return seq({tlv(0x30, repeat(seq({enumerated(2), boolean(true), ia5("300")}), n))});
+    return seq({tlv(0x30, repeat(seq({enum1(2), boolean(true), ia5("300")}), n))});
 }
 Bytes deviceList(int n) {
-    return seq({enumerated(1), enumerated(7), small(0x02, 20), tlv(0x30, repeat(ia5(std::string(63, 'n')), n))});
+    return seq({enum1(1), enum1(7), int1(20), tlv(0x30, repeat(ia5(std::string(63, 'n')), n))});
 }
 Bytes queued(const Bytes& numberQueued) {
     return seq({connectionID("1"), extendedDeviceID(), extendedDeviceID(), extendedDeviceID(),
-                extendedDeviceID(), numberQueued, enumerated(2), enumerated(4)});
+                extendedDeviceID(), numberQueued, enum1(2), enum1(4)});
 }
 
 Bytes monitorFilter(const Bytes& feature) {
     return seq({seq({{0x03, 0x03, 0x02, 0x00, 0x00}, feature, {0x03, 0x02, 0x02, 0x00},
-                     {0x03, 0x02, 0x06, 0x00}, small(0x02, 0)})});
+                     {0x03, 0x02, 0x06, 0x00}, int1(0)})});
 }
 
 TEST(CstaModule, ReceivedValuesBeyondTheirBoundsAreRefused) {
