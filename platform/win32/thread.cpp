@@ -24,7 +24,33 @@ DWORD newThreadId()
     return next.fetch_add(4, std::memory_order_relaxed);
 }
 
-thread_local ThreadState state;
+// The identity and the pointer are trivially destructible, so they stay
+// usable while the thread (or, for the main thread, the process) winds
+// down: library destructors still wait on handles after the thread's own
+// thread_local objects are gone.
+thread_local DWORD identity = 0;
+thread_local ThreadState *state = nullptr;
+
+// A thread's state is ended by a thread-specific key's destructor, which
+// runs after every thread_local destructor of the thread, so those can
+// still call in. (The main thread's state lives until the process ends.)
+void reap(void *value)
+{
+    auto *ending = static_cast<ThreadState *>(value);
+    endThread(*ending);
+    delete ending;
+    state = nullptr;
+}
+
+pthread_key_t reaperKey()
+{
+    static const pthread_key_t key = [] {
+        pthread_key_t created;
+        pthread_key_create(&created, reap);
+        return created;
+    }();
+    return key;
+}
 
 // The object behind a thread's handle: signalled once the thread has ended.
 class ThreadObject : public Waitable {
@@ -44,11 +70,11 @@ public:
 
     void run()
     {
-        state.id = id_;
+        identity = id_;
         DWORD code = start_(parameter_);
         // The thread's windows, queue and mutexes go before anyone who waits
         // for its end is woken.
-        endThread(state);
+        endThread(currentThread());
         std::lock_guard<std::mutex> guard(dispatchLock());
         exitCode_ = code;
         finished_ = true;
@@ -98,15 +124,20 @@ bool startPosixThread(std::shared_ptr<ThreadObject> thread, SIZE_T stackSize)
 
 ThreadState &currentThread()
 {
-    if (state.id == 0) {
-        state.id = newThreadId();
+    if (state == nullptr) {
+        state = new ThreadState;
+        state->id = currentThreadId();
+        pthread_setspecific(reaperKey(), state);
     }
-    return state;
+    return *state;
 }
 
 DWORD currentThreadId()
 {
-    return currentThread().id;
+    if (identity == 0) {
+        identity = newThreadId();
+    }
+    return identity;
 }
 
 void endThread(ThreadState &thread)
@@ -117,11 +148,6 @@ void endThread(ThreadState &thread)
     thread.ended = true;
     retireQueue(thread.queue);
     abandonMutexes(thread.ownedMutexes);
-}
-
-ThreadState::~ThreadState()
-{
-    endThread(*this);
 }
 
 }  // namespace win32

@@ -20,15 +20,13 @@ struct ThreadState {
     // Created on first use by a window or message call.
     std::shared_ptr<MessageQueue> queue;
     bool ended = false;
-
-    ~ThreadState();
 };
 
 ThreadState &currentThread();
 DWORD currentThreadId();
 
 // Runs once per thread, before its handle is signalled (or, for threads
-// the stand-in did not start, when the thread exits).
+// the stand-in did not start, when the thread exits). Created on first use.
 void endThread(ThreadState &state);
 
 // Defined with the mutexes and with the message queues respectively.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include <win32/windows.h>
 
@@ -260,6 +261,33 @@ TEST(Thread, ClosingTheHandleLetsTheThreadRunOn)
     HANDLE thread = CreateThread(nullptr, 0, body, done.h, 0, nullptr);
     EXPECT_TRUE(CloseHandle(thread));
     EXPECT_EQ(WaitForSingleObject(done, 5000), WAIT_OBJECT_0);
+}
+
+// Library destructors run after a thread's own thread_local objects are
+// gone and still wait on handles; that must keep working.
+struct LateUser {
+    HANDLE mutex = nullptr;
+    std::atomic<DWORD> *result = nullptr;
+    ~LateUser()
+    {
+        DWORD wait = WaitForSingleObject(mutex, 0);
+        *result = wait == WAIT_OBJECT_0 && ReleaseMutex(mutex) ? 1 : 2;
+    }
+};
+thread_local LateUser lateUser;
+
+TEST(Thread, CallsFromDestructorsAtThreadExitStillWork)
+{
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+    std::atomic<DWORD> result{0};
+    std::thread([&] {
+        lateUser.mutex = mutex;  // built before the stand-in's own state
+        lateUser.result = &result;
+        WaitForSingleObject(mutex, 0);
+        ReleaseMutex(mutex);
+    }).join();
+    EXPECT_EQ(result.load(), 1u);
+    CloseHandle(mutex);
 }
 
 TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads)
