@@ -85,10 +85,13 @@ Read readOnce(TransportStream* s) {
     if (s->lossQueued || s->socket == INVALID_SOCKET) return Read::done;
     u_long readable = 0;
     if (ioctlsocket(s->socket, FIONREAD, &readable) == SOCKET_ERROR) readable = 0;
-    if (readable == 0) {
-        if (s->lossPending) queueLoss(s);
+    if (readable == 0 && s->lossPending) {
+        queueLoss(s);
         return Read::done;
     }
+    // Nothing readable may still be an empty message: the read below tells
+    // (it would block when there is nothing at all), so that an empty
+    // message never stops the stream's reading.
     if (ring.count == ring.slotCount) {
         ring.stalled = TRUE;
         return Read::done;
@@ -111,11 +114,17 @@ Read readOnce(TransportStream* s) {
         block->next = nullptr;
         block->fill = 0;
     }
-    const int wanted = static_cast<int>(std::min<u_long>(readable, CXI_BLOCK_SIZE - block->fill));
+    const u_long room = CXI_BLOCK_SIZE - block->fill;
+    const int wanted = static_cast<int>(readable ? std::min<u_long>(readable, room) : room);
     int flags = 0;
     int got = WSARecvEx(s->socket, reinterpret_cast<char*>(block->data + block->fill), wanted, &flags);
     if (got == SOCKET_ERROR) {
-        if (WSAGetLastError() != WSAEMSGSIZE) {
+        const int error = WSAGetLastError();
+        if (error == WSAEWOULDBLOCK) {
+            if (fresh) giveBack(ring, block);
+            return Read::done;
+        }
+        if (error != WSAEMSGSIZE) {
             if (fresh) giveBack(ring, block);
             cxiSetBroken(s);
             queueLoss(s);

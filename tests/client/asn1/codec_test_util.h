@@ -7,9 +7,18 @@
 #include <quillon/framing.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ql::asn1::test {
+
+// Copies `s` into a fixed text field, cut to leave room for the NUL.
+template <size_t N>
+void setText(char (&field)[N], const char* s) {
+    const size_t n = strnlen(s, N - 1);
+    std::memcpy(field, s, n);
+    field[n] = '\0';
+}
 
 using Bytes = std::vector<uint8_t>;
 

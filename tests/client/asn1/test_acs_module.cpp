@@ -18,6 +18,7 @@ namespace {
 
 using test::decode;
 using test::encode;
+using test::setText;
 
 // Decoded values stay alive for the whole test program: the records the
 // tests compare point into them.
@@ -36,11 +37,6 @@ T roundTrip(const Module& m, unsigned pdu, const T& in) {
     EXPECT_EQ(encode(m, pdu, dec.storage.data()).bytes, enc.bytes) << pdu;
     keep.push_back(std::move(dec));  // pointers in `out` point into it
     return out;
-}
-
-template <size_t N>
-void setText(char (&field)[N], const char* s) {
-    std::strncpy(field, s, N - 1);
 }
 
 TEST(AcsModule, StreamControlPdus) {

@@ -21,6 +21,7 @@ namespace {
 using test::Bytes;
 using test::decode;
 using test::encode;
+using test::setText;
 
 const Module& csta = csta_asn_tbl;
 
@@ -36,11 +37,6 @@ using test::tlv;
 Bytes seq(std::initializer_list<Bytes> parts) { return test::seq(cat(parts)); }
 Bytes connectionID(const std::string& device) { return seq({int1(7), ia5(device), enum1(0)}); }
 Bytes extendedDeviceID() { return seq({ia5("1"), enum1(0), enum1(0)}); }
-
-template <size_t N>
-void setText(char (&field)[N], const char* s) {
-    std::strncpy(field, s, N - 1);
-}
 
 // ---- Every PDU -----------------------------------------------------------
 

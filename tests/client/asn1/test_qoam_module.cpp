@@ -19,11 +19,6 @@ namespace {
 
 using namespace test;
 
-template <size_t N>
-void setText(char (&field)[N], const char* s) {
-    std::strncpy(field, s, N - 1);
-}
-
 TEST(QoamModule, RequestsEncodeAsExpected) {
     QsrvGetQsrvInfo info{};
     QsrvSetHighWaterMark mark{300};
