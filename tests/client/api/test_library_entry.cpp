@@ -1,13 +1,15 @@
-// Loading and unloading the client library in one process, as an
-// application does with LoadLibrary: each load runs the process attach
-// (counted in the shared section, socket-window thread started), each unload
-// the detach (thread stopped, library unmapped), and only the API is
-// exported.
+// Loading and unloading the client library as an application does with
+// LoadLibrary: each load runs the process attach (counted in the section
+// shared by all processes, socket-window thread started), each unload the
+// detach (thread stopped, library unmapped), and only the API is exported.
 #include <win32/windows.h>
 
 #include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -118,6 +120,45 @@ TEST_F(LibraryEntryTest, UnloadRightAfterLoadStopsTheThread)
         ASSERT_TRUE(FreeLibrary(library));
         ASSERT_FALSE(libraryMapped());
     }
+    EXPECT_EQ(SharedSectionLoad(section, 0), 0u);
+}
+
+// Another process that has the library loaded at the same time counts in
+// the same shared words.
+TEST_F(LibraryEntryTest, AttachmentsOfTwoProcessesAreCountedTogether)
+{
+    int toHolder[2];
+    int fromHolder[2];
+    ASSERT_EQ(pipe(toHolder), 0);
+    ASSERT_EQ(pipe(fromHolder), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toHolder[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromHolder[1], 1);
+    posix_spawn_file_actions_addclose(&actions, toHolder[1]);
+    posix_spawn_file_actions_addclose(&actions, fromHolder[0]);
+    char* argv[] = {const_cast<char*>(QL_LIBRARY_HOLDER), const_cast<char*>(QL_CLIENT_LIBRARY),
+                    nullptr};
+    pid_t holder = 0;
+    ASSERT_EQ(posix_spawn(&holder, QL_LIBRARY_HOLDER, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toHolder[0]);
+    close(fromHolder[1]);
+
+    char said[8] = {};
+    EXPECT_EQ(read(fromHolder[0], said, sizeof said - 1), 7);
+    EXPECT_STREQ(said, "loaded\n");
+    HMODULE library = LoadLibraryA(QL_CLIENT_LIBRARY);
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(SharedSectionLoad(section, 0), 2u);
+    ASSERT_TRUE(FreeLibrary(library));
+    EXPECT_EQ(SharedSectionLoad(section, 0), 1u);
+
+    close(toHolder[1]);  // lets the holder unload and end
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(fromHolder[0]);
     EXPECT_EQ(SharedSectionLoad(section, 0), 0u);
 }
 
