@@ -34,6 +34,8 @@ void processDetach()
     cxiStopThread();
     cxiCloseAll();
     unloadNetClient();
+    // The trace state goes here, before the section that holds its
+    // registration is closed.
     if (gSharedSection)
         CloseSharedSection(gSharedSection);
     gSharedSection = nullptr;
