@@ -83,6 +83,9 @@ BOOL cxiStartThread(HINSTANCE instance) {
 }
 
 int cxiStopThread() {
+    // The thread sets the ready event once its window exists or has failed:
+    // until then there is no window to post WM_QUIT to.
+    if (cxiGlobals.readyEvent) WaitForSingleObject(cxiGlobals.readyEvent, INFINITE);
     InterlockedExchange(&cxiGlobals.ready, 0);
     if (cxiGlobals.window) PostMessage(cxiGlobals.window, WM_QUIT, 0, 0);
     // The thread always ends after WM_QUIT; it is waited for rather than
