@@ -68,6 +68,24 @@ using VXDSFreeBufFn = int32_t (*)(VXDirBuffer* buffer);
 // starts at 0xFFFFFFFF and is advanced by the call.
 using VXDSListPartitionsFn = int32_t (*)(uint32_t context, uint32_t* iteration,
                                          const char* serverName, VXDirBuffer* buffer);
+
+// The bindery calls of VXFUNC32, bound by the server discovery on its own.
+// Object types are passed in the bindery's order, high byte first in memory.
+// VXFUNC32: the connection the bindery calls go to.
+using VXGetDefaultConnectionIDFn = int32_t (*)(uint32_t* connection);
+// VXFUNC32: the next object after `*objectID` (0xFFFFFFFF: the first) whose
+// name matches `searchName` and whose type is `objectType`; writes its name
+// (at most 48 bytes) and advances `*objectID`. The four outputs after the
+// name may be null.
+using VXScanObjectFn = int32_t (*)(uint32_t connection, const char* searchName,
+                                   uint16_t objectType, uint32_t* objectID, char* objectName,
+                                   uint16_t* foundType, uint8_t* hasProperties,
+                                   uint8_t* objectFlags, uint8_t* objectSecurity);
+// VXFUNC32: one 128-byte segment (numbered from 1) of an object's property.
+using VXReadPropertyValueFn = int32_t (*)(uint32_t connection, const char* objectName,
+                                          uint16_t objectType, const char* propertyName,
+                                          uint8_t segment, uint8_t* value,
+                                          uint8_t* moreSegments, uint8_t* propertyFlags);
 }
 
 // ---- The binding ----------------------------------------------------------

@@ -19,7 +19,17 @@ enum FakeNetOsCall : int32_t {
     fakeInitBuf,
     fakeListPartitions,
     fakeConnectionNumber,
+    fakeDefaultConnection,
+    fakeReadProperty,
 };
+
+// One object of the fake bindery.
+struct FakeBinderyObject {
+    char name[48];            // as the bindery keeps it: all 48 bytes may be used
+    uint16_t type;            // host order
+    uint8_t netAddress[128];  // segment 1 of its NET_ADDRESS property
+};
+enum { fakeBinderyCapacity = 4 };
 
 struct FakeNetOs {
     // Set by the test.
@@ -28,6 +38,8 @@ struct FakeNetOs {
     int32_t tablesPreloaded;        // tables loaded before the test ran
     uint8_t serverAddress[12];      // the only address a connection slot is found for
     uint32_t connectionNumber;      // reported for that connection
+    FakeBinderyObject bindery[fakeBinderyCapacity];  // what the bindery scan finds
+    int32_t binderyCount;
 
     // Kept by the fakes.
     int32_t tablesLoaded;           // the tables the fakes were asked to load, less those freed
@@ -36,6 +48,8 @@ struct FakeNetOs {
     int32_t callsInitCalls;
     int32_t tableLoads;             // calls of VXInitUnicodeTables
     uint8_t slotAddress[12];        // the address of the last connection slot asked for
+    int32_t scans;                  // calls of VXScanObject
+    uint8_t scannedType[2];         // the object type of the last scan, as it lay in memory
 };
 
 extern "C" {
