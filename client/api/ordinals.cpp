@@ -5,5 +5,15 @@
 
 QL_ORDINAL_TABLE = {
     {1, "WEP"},
+    {5, "acsAbortStream"},
+    {10, "acsOpenStream"},
+    {12, "acsEnumServerNames"},
+    {19, "acsFlushEventQueue"},
+    {23, "acsEventNotify"},
+    {34, "acsGetEventBlock"},
+    {44, "acsSetESR"},
+    {47, "acsGetEventPoll"},
+    {50, "acsCloseStream"},
+    {87, "acsQueryAuthInfo"},
     {0, nullptr},
 };

@@ -24,7 +24,7 @@ constexpr int kMaxReplies = 64;
 struct Lookup {
     int32_t streamType;
     ServerEnumCallback callback;
-    uint32_t value;
+    uintptr_t value;
     ResultCode result = serverNotFound;  // the last failure
     bool found = false;                  // a name was passed to the callback
 };
@@ -112,7 +112,7 @@ ResultCode fallback(const Lookup& lookup) {
 
 }  // namespace
 
-ResultCode scEnumServerNames(int32_t streamType, ServerEnumCallback callback, uint32_t value) {
+ResultCode scEnumServerNames(int32_t streamType, ServerEnumCallback callback, uintptr_t value) {
     Lookup lookup{streamType, callback, value};
     const uint8_t* const* servers = cxiGetNameServerAddrs();
     if (!servers) return fallback(lookup);

@@ -11,10 +11,11 @@
 // name that does not fit a ServerID can be told apart), `address` the
 // `addressLength` bytes of its IPX address (always 12: network 4, node 6,
 // socket 2, network byte order, ready for scOpen), and `value` the caller's
-// value unchanged. The callback copies what it keeps; the pointers are valid
+// value unchanged (pointer-sized, so a caller may pass the address of its
+// own state). The callback copies what it keeps; the pointers are valid
 // for the call only. Returning false stops the enumeration at once.
 using ServerEnumCallback = bool (*)(const char* serverName, const uint8_t* address,
-                                    uint16_t addressLength, uint32_t value);
+                                    uint16_t addressLength, uintptr_t value);
 
 // Enumerates the services of `streamType` (1 call control, 2 administration;
 // a name server is asked for any type, 0 included). The name servers that
@@ -27,4 +28,4 @@ using ServerEnumCallback = bool (*)(const char* serverName, const uint8_t* addre
 //   -5  nothing advertised, or only empty lists;
 //   -9  a name server answered with something other than a name list;
 //   the session layer's code when no name server could be reached or read.
-ResultCode scEnumServerNames(int32_t streamType, ServerEnumCallback callback, uint32_t value);
+ResultCode scEnumServerNames(int32_t streamType, ServerEnumCallback callback, uintptr_t value);

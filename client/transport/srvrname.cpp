@@ -148,7 +148,7 @@ const uint8_t* const* cxiGetNameServerAddrs() {
     return found ? tNameServerList : nullptr;
 }
 
-ResultCode cxiQueryServices(uint16_t serviceType, ServerEnumCallback callback, uint32_t value) {
+ResultCode cxiQueryServices(uint16_t serviceType, ServerEnumCallback callback, uintptr_t value) {
     const SOCKET s = openQuery(kGeneralQuery, serviceType);
     if (s == INVALID_SOCKET) return serverNotFound;
     bool passed = false;

@@ -28,13 +28,13 @@ const uint8_t* const* cxiGetNameServerAddrs();
 
 // The fallback when no name server answers: the bindery when the network OS
 // library can be bound (tried once per process), else the general query.
-ResultCode cxiEnumServerNames(uint16_t serviceType, ServerEnumCallback callback, uint32_t value);
+ResultCode cxiEnumServerNames(uint16_t serviceType, ServerEnumCallback callback, uintptr_t value);
 
 // Every bindery object of `serviceType` with its NET_ADDRESS, until the scan
 // or the callback ends it. Always 0. Needs the bindery bound.
-ResultCode cxiScanBindery(uint16_t serviceType, ServerEnumCallback callback, uint32_t value);
+ResultCode cxiScanBindery(uint16_t serviceType, ServerEnumCallback callback, uintptr_t value);
 
 // The general-service query: every entry fewer than 16 hops away of every
 // reply, in arrival order and duplicates included, until the reads are used
 // up or the callback returns false. 0 when an entry was passed, else -5.
-ResultCode cxiQueryServices(uint16_t serviceType, ServerEnumCallback callback, uint32_t value);
+ResultCode cxiQueryServices(uint16_t serviceType, ServerEnumCallback callback, uintptr_t value);

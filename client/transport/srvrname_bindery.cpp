@@ -87,12 +87,12 @@ int32_t BinderyBinding::readAddress(const char* name, uint16_t objectType, uint8
                               kAddressSegment, value, &moreSegments, &flags);
 }
 
-ResultCode cxiEnumServerNames(uint16_t serviceType, ServerEnumCallback callback, uint32_t value) {
+ResultCode cxiEnumServerNames(uint16_t serviceType, ServerEnumCallback callback, uintptr_t value) {
     if (processBindery().bound()) return cxiScanBindery(serviceType, callback, value);
     return cxiQueryServices(serviceType, callback, value);
 }
 
-ResultCode cxiScanBindery(uint16_t serviceType, ServerEnumCallback callback, uint32_t value) {
+ResultCode cxiScanBindery(uint16_t serviceType, ServerEnumCallback callback, uintptr_t value) {
     const BinderyBinding& bindery = processBindery();
     uint32_t objectID = kFirstObject;
     for (;;) {

@@ -1,0 +1,229 @@
+// Opening a stream: argument tests, the service lookup, the key exchange
+// with the Qserver's challenge, and the open request with the password
+// answer. Also acsQueryAuthInfo, which stops after the key exchange.
+#include "client/api/acs_stream.h"
+#include "client/api/dllmain.h"
+#include "client/api/version_filter.h"
+#include "client/asn1/codec.h"
+#include "client/asn1/modules.h"
+#include "client/login/encrypt.h"
+#include "client/login/netclient.h"
+#include "client/session/frame.h"
+#include "client/session/sc_names.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+using ql::asn1::acs_asn_tbl;
+
+constexpr DWORD keyReplyWaitMs = 10000;
+constexpr char libraryVersion[] = "2.31";
+
+// What the lookup of one ServerID fills.
+struct OpenLookup {
+    const char* serverID;
+    uint8_t address[128];
+    bool found;
+};
+
+// The key exchange's answer, decoded: an ACSKeyReply or an ACSAuthReply,
+// whose first two fields are the same.
+struct KeyReply {
+    MessageHeader header;
+    alignas(4) uint8_t value[72];
+    const ACSKeyReply& key() const { return *reinterpret_cast<const ACSKeyReply*>(value); }
+    const ACSAuthReply& auth() const { return *reinterpret_cast<const ACSAuthReply*>(value); }
+    bool isAuthReply() const { return header.messageType == ACSAuthReply_PDU; }
+};
+static_assert(sizeof(ACSAuthReply) == 72 && sizeof(ACSKeyReply) <= 72);
+
+template <size_t N>
+void copyText(char (&field)[N], const char* text) {
+    const size_t n = strnlen(text, N - 1);
+    std::memcpy(field, text, n);
+    field[n] = '\0';
+}
+
+// Matches an advertised name with the wanted ServerID, letter case aside.
+// Only a 12-byte IPX address can be connected to: other addresses are
+// passed over.
+bool openEnumCB(const char* name, const uint8_t* address, uint16_t length, uintptr_t value) {
+    auto* lookup = reinterpret_cast<OpenLookup*>(value);
+    if (strnlen(name, sizeof(ServerID)) >= sizeof(ServerID)) return true;  // longer than any ServerID
+    if (strcasecmp(name, lookup->serverID) != 0 || length != 12) return true;
+    std::memcpy(lookup->address, address, 12);
+    lookup->found = true;
+    return false;
+}
+
+// AuthFlavourData: the key request's private data tells a directory login
+// (with the workstation's connection number) from a bindery login.
+struct AuthFlavour {
+    alignas(2) uint8_t block[QL_PRIVATE_HEAD_SIZE + 10] = {};
+    const PrivateData* data() const { return reinterpret_cast<const PrivateData*>(block); }
+};
+
+void buildAuthFlavour(AuthFlavour& f, bool directory, uint32_t connectionNumber) {
+    const char* vendor = directory ? "PDS" : "BINDERY";
+    std::memcpy(f.block, vendor, std::strlen(vendor));
+    const uint16_t length = directory ? 10 : 4;
+    std::memcpy(f.block + 32, &length, 2);
+    const uint8_t lead[6] = {0x80, 0x01, 0x01, 0x01, 0x02, 0x04};
+    std::memcpy(f.block + QL_PRIVATE_HEAD_SIZE, lead, directory ? 6 : 4);
+    for (int i = 0; directory && i < 4; ++i)
+        f.block[QL_PRIVATE_HEAD_SIZE + 6 + i] = static_cast<uint8_t>(connectionNumber >> (8 * i));
+}
+
+uint16_t queueArgument(uint32_t v) { return static_cast<uint16_t>(std::min<uint32_t>(v, 0xFFFF)); }
+
+class WaitCursor {
+public:
+    WaitCursor() : previous_(SetCursor(libraryWaitCursor())) {}
+    ~WaitCursor() { SetCursor(previous_); }
+
+private:
+    HCURSOR previous_;
+};
+
+ResultCode failExchange(AcsStream* s, ResultCode rc) {
+    scClose(s->session);
+    s->session = nullptr;
+    return rc;
+}
+
+struct QueueArguments {
+    uint32_t sendLength, sendSpare, recvLength, recvSpare;
+};
+
+ResultCode requestLoginKey(AcsStream* s, InvokeIDType invokeIDType, StreamType streamType,
+                           const char* serverID, const char* loginID, const char* appName,
+                           const QueueArguments& q, KeyReply& reply) {
+    s->serverID = strDup(serverID, sizeof(ServerID) - 1);
+    s->loginID = strDup(loginID, sizeof(LoginID) - 1);
+    s->appName = strDup(appName, sizeof(AppName) - 1);
+    WaitCursor cursor;
+
+    OpenLookup lookup{serverID, {}, false};
+    ResultCode rc = scEnumServerNames(streamType, openEnumCB, reinterpret_cast<uintptr_t>(&lookup));
+    if (rc < 0) return rc;
+    if (!lookup.found) return serverNotFound;
+    rc = scOpen(&s->session, s, invokeIDType, lookup.address, queueArgument(q.sendLength),
+                queueArgument(q.sendSpare), queueArgument(q.recvLength), queueArgument(q.recvSpare));
+    if (rc < 0) return rc;
+
+    MessageHeader header{};
+    header.messageClass = acsRequest;
+    header.messageType = ACSKeyRequest_PDU;
+    ACSKeyRequest request{};
+    copyText(request.loginID, loginID);
+    DirLoginContext directory;
+    const bool viaDirectory = testDirectoryLogin(lookup.address, &directory);
+    AuthFlavour flavour;
+    buildAuthFlavour(flavour, viaDirectory, directory.connectionNumber);
+    rc = scSend(s->session, &header, &request, flavour.data(), acs_asn_tbl);
+    if (rc < 0) {
+        releaseDirContext(&directory);
+        return failExchange(s, rc);
+    }
+
+    const uint8_t* pdu = nullptr;
+    rc = scReceive(s->session, nullptr, &reply.header, &pdu, nullptr, keyReplyWaitMs);
+    releaseDirContext(&directory);
+    if (rc < 0) return failExchange(s, rc);
+    const MessageHeader& h = reply.header;
+    size_t needed = 0;
+    const bool expected = h.messageClass == acsConf &&
+                          (h.messageType == ACSKeyReply_PDU || h.messageType == ACSAuthReply_PDU);
+    if (!expected || ql::asn1::decodePDU(acs_asn_tbl, h.messageType, pdu, h.pduLength, reply.value,
+                                         sizeof reply.value, &needed) != ql::asn1::CodecStatus::ok) {
+        scReleaseMsg(s->session, nullptr);
+        return failExchange(s, streamError);
+    }
+    scReleaseMsg(s->session, nullptr);
+    return 0;
+}
+
+bool readable(const char* text, size_t field) { return !IsBadStringPtrA(text, field); }
+
+}  // namespace
+
+extern "C" ResultCode acsOpenStream(StreamHandle* acsHandle, InvokeIDType invokeIDType, InvokeID invokeID,
+                                    StreamType streamType, const char* serverID, const char* loginID,
+                                    const char* passwd, const char* applicationName, Level acsLevel,
+                                    const char* apiVer, uint32_t sendQueueLength, uint32_t sendSpareBuffers,
+                                    uint32_t recvQueueLength, uint32_t recvSpareBuffers,
+                                    const PrivateData* privateData) {
+    if (!loginID) loginID = "";
+    if (!passwd) passwd = "";
+    if (IsBadWritePtr(acsHandle, sizeof *acsHandle) || !readable(serverID, sizeof(ServerID)) ||
+        !readable(loginID, sizeof(LoginID)) || !readable(passwd, sizeof(LoginID)) ||
+        !readable(applicationName, sizeof(AppName)) || !readable(apiVer, sizeof(Version)))
+        return badParameter;
+    if ((invokeIDType != callerAssigned && invokeIDType != libraryAssigned) ||
+        (streamType != cstaStream && streamType != oamStream))
+        return badParameter;
+
+    ACSOpenStream open{};
+    if (!filterVersion(streamType, apiVer, open.apiVer)) return versionRefused;
+    AcsStream* s = acsNewStream();
+    if (!s) return noResources;
+
+    KeyReply reply{};
+    const QueueArguments queues{sendQueueLength, sendSpareBuffers, recvQueueLength, recvSpareBuffers};
+    ResultCode rc = requestLoginKey(s, invokeIDType, streamType, serverID, loginID, applicationName, queues, reply);
+    if (rc < 0) {
+        freeStreamMemory(s);
+        return rc;
+    }
+
+    open.streamType = streamType;
+    copyText(open.serverID, serverID);
+    copyText(open.loginID, *loginID || !reply.isAuthReply() ? loginID : reply.auth().authInfo.authLoginID);
+    open.cryptPass.length = 8;
+    ql::login::scramblePassword(static_cast<uint32_t>(reply.key().objectID), passwd, reply.key().key.value,
+                                open.cryptPass.value);
+    copyText(open.applicationName, applicationName);
+    open.level = acsLevel;
+    copyText(open.libVer, libraryVersion);
+
+    scSetNotify(s->session, notifyStream);
+    scSetAppStream(s->session);
+    MessageHeader header{};
+    header.messageClass = acsRequest;
+    header.messageType = ACSOpenStream_PDU;
+    header.invokeID = invokeID;
+    rc = scSend(s->session, &header, &open, privateData, acs_asn_tbl);
+    std::memset(open.cryptPass.value, 0, sizeof open.cryptPass.value);
+    if (rc < 0) {
+        scClose(s->session);
+        freeStreamMemory(s);
+        return rc;
+    }
+    *acsHandle = s->handle;
+    s->marker.store(ACS_MARKER_OPEN);
+    return rc;
+}
+
+extern "C" ResultCode acsQueryAuthInfo(const char* serverID, ACSAuthInfo* authInfo) {
+    if (!readable(serverID, sizeof(ServerID)) || IsBadWritePtr(authInfo, sizeof *authInfo)) return badParameter;
+    AcsStream* s = acsNewStream();
+    if (!s) return noResources;
+    KeyReply reply{};
+    const ResultCode rc = requestLoginKey(s, libraryAssigned, cstaStream, serverID, "", "", {}, reply);
+    if (rc < 0) {
+        freeStreamMemory(s);
+        return rc;
+    }
+    scClose(s->session);
+    freeStreamMemory(s);
+    if (reply.isAuthReply()) {
+        *authInfo = reply.auth().authInfo;
+    } else {
+        *authInfo = {};
+        authInfo->authType = ACS_AUTH_LOGIN_AND_PASSWORD;
+    }
+    return 0;
+}
