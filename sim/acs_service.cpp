@@ -1,0 +1,238 @@
+// The acs dialogues: the name server's list, and a stream service's key
+// exchange, login check, open, close and abort. Requests reach their
+// handler through a small table by (connection kind, class, type); later
+// dialogues add their rows.
+#include "sim/internal.h"
+
+#include "client/asn1/codec.h"
+#include "client/asn1/modules.h"
+#include "client/login/encrypt.h"
+
+#include <quillon/acs.h>
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace qlsim {
+namespace {
+
+using ql::frame::FrameView;
+using Impl = Simulator::Impl;
+
+// A request's value, decoded into the codec's own memory for the length of
+// a handler.
+template <class T>
+class Decoded {
+public:
+    explicit Decoded(const FrameView& v) : pdu_(v.header.messageType) {
+        void* value = nullptr;
+        if (ql::asn1::decodePDUAlloc(ql::asn1::acs_asn_tbl, pdu_, v.pdu, v.header.pduLength,
+                                     &value) == ql::asn1::CodecStatus::ok)
+            value_ = static_cast<T*>(value);
+    }
+    ~Decoded() {
+        if (value_) ql::asn1::releasePDU(ql::asn1::acs_asn_tbl, pdu_, value_);
+    }
+    Decoded(const Decoded&) = delete;
+    Decoded& operator=(const Decoded&) = delete;
+    explicit operator bool() const { return value_ != nullptr; }
+    const T* operator->() const { return value_; }
+
+private:
+    unsigned pdu_;
+    T* value_ = nullptr;
+};
+
+Next next(Sent sent) { return sent == Sent::dropped ? Next::end : Next::read; }
+
+// The header of a confirmation of `request`: class 2, its invokeID.
+MessageHeader confirmation(const MessageHeader& request, uint16_t type) {
+    MessageHeader h{};
+    h.messageClass = acsConf;
+    h.messageType = type;
+    h.invokeID = request.invokeID;
+    return h;
+}
+
+// Copies a text into a char[n] field, cut to fit with its NUL.
+template <size_t N>
+void putText(char (&field)[N], const std::string& text) {
+    std::snprintf(field, N, "%s", text.c_str());
+}
+
+Sent refuse(Impl& s, Connection& c, const FrameView& v, int32_t error) {
+    const ACSUniversalFailureConfEvent conf{error};
+    return s.answer(c, v.header.messageType,
+                    confirmation(v.header, ACSUniversalFailureConfEvent_PDU), &conf);
+}
+
+// ---- Name server ------------------------------------------------------------
+
+// The list for one stream type, split into replies of at most a page each.
+// With the endless fault every reply says `more`, cycling through the list,
+// until the client stops reading (it must give up after some replies).
+Next nameRequest(Impl& s, Connection& c, const FrameView& v) {
+    Decoded<ACSNameSrvRequest> request(v);
+    if (!request) return next(refuse(s, c, v, ACSERR_DECODE_FAILED));
+    const uint16_t sapType = sapTypeOf(request->streamType);
+    std::vector<std::string> names;
+    std::vector<Bytes> addresses;
+    for (const Advert& a : s.config.adverts)
+        if (a.inList && sapType != 0 && a.sapType == sapType) {
+            names.push_back(a.name);
+            addresses.push_back(s.advertAddress(a));
+        }
+    std::vector<ACSNameAddr> entries(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        entries[i].serverName = names[i].data();
+        entries[i].serverAddr.length = static_cast<uint16_t>(addresses[i].size());
+        entries[i].serverAddr.value = addresses[i].data();
+    }
+    const size_t n = entries.size(), page = s.config.nameServerPage;
+    const bool endless = s.faultsFor(c, ACSNameSrvRequest_PDU).endlessMore;
+    constexpr size_t kEndlessReplies = 10000;  // a client that never stops is cut off here
+    const size_t replies = endless ? kEndlessReplies : std::max<size_t>(1, (n + page - 1) / page);
+    for (size_t r = 0; r < replies; ++r) {
+        const size_t first = n ? (r * page) % n : 0;
+        ACSNameSrvReply reply{};
+        reply.more = endless || r + 1 < replies;
+        reply.list.count = static_cast<uint16_t>(std::min(page, n - first));
+        reply.list.list = entries.data() + first;
+        const Sent sent =
+            s.answer(c, ACSNameSrvRequest_PDU, confirmation(v.header, ACSNameSrvReply_PDU), &reply);
+        if (sent != Sent::yes) return next(sent);
+    }
+    return Next::read;
+}
+
+// ---- Stream services --------------------------------------------------------
+
+// A fresh challenge: ACSKeyReply, or ACSAuthReply with the service's
+// authentication information.
+Next keyRequest(Impl& s, Connection& c, const FrameView& v) {
+    const Service& svc = s.config.services[c.service];
+    Decoded<ACSKeyRequest> request(v);
+    if (!request) return next(refuse(s, c, v, ACSERR_DECODE_FAILED));
+    s.newChallenge(c);
+    c.state = StreamState::challenged;
+    if (svc.auth == AuthReply::key) {
+        ACSKeyReply reply{};
+        reply.objectID = static_cast<int32_t>(c.objectID);
+        reply.key.length = sizeof c.key;
+        std::memcpy(reply.key.value, c.key, sizeof c.key);
+        return next(s.answer(c, ACSKeyRequest_PDU, confirmation(v.header, ACSKeyReply_PDU), &reply));
+    }
+    ACSAuthReply reply{};
+    reply.objectID = static_cast<int32_t>(c.objectID);
+    reply.key.length = sizeof c.key;
+    std::memcpy(reply.key.value, c.key, sizeof c.key);
+    reply.authInfo.authType = svc.authType;
+    putText(reply.authInfo.authLoginID, svc.authLoginID);
+    return next(s.answer(c, ACSKeyRequest_PDU, confirmation(v.header, ACSAuthReply_PDU), &reply));
+}
+
+// The failure an open request earns, or -1 when it may open. The password
+// answer is checked with the client's own hash of the stored password.
+int32_t openFailure(const Config& config, const Service& svc, const Connection& c,
+                    const ACSOpenStream& open, VersionSet& common) {
+    // Without a challenge of this connection no answer can be right.
+    if (c.state != StreamState::challenged) return ACSERR_BAD_PASSWORD_OR_LOGIN;
+    if (open.streamType != svc.streamType) return ACSERR_BAD_STREAM_TYPE;
+    if (strcasecmp(open.serverID, svc.serverID.c_str()) != 0) return ACSERR_BAD_SERVER_ID;
+    const User* user = config.findUser(open.loginID);
+    if (!user) return ACSERR_BAD_PASSWORD_OR_LOGIN;
+    uint8_t expected[8];
+    ql::login::scramblePassword(c.objectID, user->password.c_str(), c.key, expected);
+    const bool match = open.cryptPass.length == sizeof expected &&
+                       std::memcmp(open.cryptPass.value, expected, sizeof expected) == 0;
+    if (!match) return ACSERR_BAD_PASSWORD_OR_LOGIN;
+    common = parseVersionText(open.apiVer) & svc.versions;
+    if (common == 0) return ACSERR_NO_VERSION;
+    return -1;
+}
+
+Next openRequest(Impl& s, Connection& c, const FrameView& v) {
+    const Service& svc = s.config.services[c.service];
+    Decoded<ACSOpenStream> request(v);
+    if (!request) return next(refuse(s, c, v, ACSERR_DECODE_FAILED));
+    VersionSet common = 0;
+    const int32_t error = openFailure(s.config, svc, c, *request.operator->(), common);
+    if (error >= 0) {
+        // The connection stays up: the client closes or aborts the stream.
+        c.state = StreamState::refused;
+        return next(refuse(s, c, v, error));
+    }
+    c.state = StreamState::open;
+    {
+        std::lock_guard<std::mutex> l(s.lock);
+        c.open = true;
+    }
+    ACSOpenStreamConfEvent conf{};
+    std::snprintf(conf.apiVer, sizeof conf.apiVer, "QL%d", 32 - __builtin_clz(common));
+    putText(conf.libVer, s.config.libVer);
+    putText(conf.qsrvVer, s.config.qsrvVer);
+    putText(conf.drvrVer, s.config.drvrVer);
+    const Sent sent =
+        s.answer(c, ACSOpenStream_PDU, confirmation(v.header, ACSOpenStreamConfEvent_PDU), &conf);
+    if (sent != Sent::yes) return next(sent);
+    const unsigned flood = s.faultsFor(c, ACSOpenStream_PDU).flood;
+    for (unsigned i = 1; i <= flood; ++i)
+        if (!s.sendEvent(c, ACSERR_UNDEFINED_ERROR, i)) return Next::end;
+    return Next::read;
+}
+
+// Confirms, then leaves the connection to the client to end.
+Next closeRequest(Impl& s, Connection& c, const FrameView& v) {
+    c.state = StreamState::closed;
+    const ACSCloseStreamConfEvent conf{};
+    const Sent sent = s.answer(c, ACSCloseStream_PDU,
+                               confirmation(v.header, ACSCloseStreamConfEvent_PDU), &conf);
+    return sent == Sent::yes ? Next::closeWhenPeerDoes : next(sent);
+}
+
+Next abortRequest(Impl& s, Connection& c, const FrameView&) {
+    s.drop(c, nullptr);
+    return Next::end;
+}
+
+struct Route {
+    Source source;
+    uint16_t messageClass;
+    uint16_t messageType;
+    Handler handler;
+};
+
+const Route kRoutes[] = {
+    {Source::nameServer, acsRequest, ACSNameSrvRequest_PDU, nameRequest},
+    {Source::service, acsRequest, ACSKeyRequest_PDU, keyRequest},
+    {Source::service, acsRequest, ACSOpenStream_PDU, openRequest},
+    {Source::service, acsRequest, ACSCloseStream_PDU, closeRequest},
+    {Source::service, acsRequest, ACSAbortStream_PDU, abortRequest},
+};
+
+}  // namespace
+
+Handler findHandler(Source source, uint16_t messageClass, uint16_t messageType) {
+    for (const Route& r : kRoutes)
+        if (r.source == source && r.messageClass == messageClass && r.messageType == messageType)
+            return r.handler;
+    return nullptr;
+}
+
+// An unsolicited ACSUniversalFailureEvent; `sequence` goes in the header's
+// invokeID so that a flood's order can be checked.
+bool Simulator::Impl::sendEvent(Connection& c, int32_t error, uint32_t sequence) {
+    MessageHeader h{};
+    h.messageClass = acsEvent;
+    h.messageType = ACSUniversalFailureEvent_PDU;
+    h.invokeID = sequence;
+    const ACSUniversalFailureEvent event{error};
+    Bytes message;
+    return buildMessage(h, ql::asn1::acs_asn_tbl, &event, nullptr, message) && send(c, message);
+}
+
+}  // namespace qlsim

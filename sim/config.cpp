@@ -1,0 +1,330 @@
+#include "sim/config.h"
+
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace qlsim {
+namespace {
+
+constexpr const char* kNameServerName = "QSIM_NAMESRV";
+
+using Words = std::vector<std::string>;
+using Attributes = std::map<std::string, std::string>;
+
+// A statement: its leading words, then key=value attributes.
+struct Statement {
+    Words words;
+    Attributes attributes;
+};
+
+Statement split(const std::string& line) {
+    Statement s;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) {
+        const size_t eq = word.find('=');
+        if (eq == std::string::npos || s.words.empty())
+            s.words.push_back(word);
+        else
+            s.attributes[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return s;
+}
+
+bool parseNumber(const std::string& text, unsigned long max, unsigned long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoul(text.c_str(), &end, 0);
+    return errno == 0 && *end == '\0' && text[0] != '-' && out <= max;
+}
+
+bool parseFlag(const std::string& text, bool& out) {
+    if (text == "yes") return out = true, true;
+    if (text == "no") return out = false, true;
+    return false;
+}
+
+bool parseHex(const std::string& text, std::vector<uint8_t>& out) {
+    if (text.size() % 2 != 0) return false;
+    out.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        unsigned long byte = 0;
+        if (!parseNumber("0x" + text.substr(i, 2), 0xFF, byte)) return false;
+        out.push_back(static_cast<uint8_t>(byte));
+    }
+    return true;
+}
+
+// Reads the attributes a statement allows; anything else is an error.
+class AttributeReader {
+public:
+    AttributeReader(const Attributes& a, std::string& error) : left_(a), error_(error) {}
+
+    bool number(const char* key, unsigned long max, unsigned long& out) {
+        return take(key, [&](const std::string& v) { return parseNumber(v, max, out); });
+    }
+    bool flag(const char* key, bool& out) {
+        return take(key, [&](const std::string& v) { return parseFlag(v, out); });
+    }
+    bool text(const char* key, size_t maxLength, std::string& out) {
+        return take(key, [&](const std::string& v) { return v.size() <= maxLength && (out = v, true); });
+    }
+    bool hex(const char* key, std::vector<uint8_t>& out) {
+        return take(key, [&](const std::string& v) { return parseHex(v, out); });
+    }
+    bool versions(const char* key, VersionSet& out) {
+        return take(key, [&](const std::string& v) { return (out = parseVersionText(("QL" + v).c_str())) != 0; });
+    }
+    // True when every attribute was known.
+    bool done() {
+        if (!error_.empty()) return false;
+        if (left_.empty()) return true;
+        error_ = "unknown attribute " + left_.begin()->first;
+        return false;
+    }
+
+private:
+    bool take(const char* key, const std::function<bool(const std::string&)>& parse) {
+        auto it = left_.find(key);
+        if (it == left_.end()) return true;
+        if (!parse(it->second) && error_.empty()) error_ = std::string("bad value for ") + key;
+        left_.erase(it);
+        return error_.empty();
+    }
+
+    Attributes left_;
+    std::string& error_;
+};
+
+bool streamTypeOfWord(const std::string& word, int32_t& streamType) {
+    if (word == "csta") return streamType = 1, true;
+    if (word == "oam") return streamType = 2, true;
+    return false;
+}
+
+// The advert of the name server or of a service: it carries the owner's address.
+Advert ownedAdvert(uint16_t sapType, const std::string& name, Advert::Owner owner,
+                   size_t service = 0) {
+    Advert a;
+    a.sapType = sapType;
+    a.name = name;
+    a.owner = owner;
+    a.service = service;
+    return a;
+}
+
+bool readAdvertFlags(AttributeReader& r, Advert& a) {
+    unsigned long hops = a.hops;
+    const bool ok = r.number("hops", 0xFFFF, hops) && r.flag("sap", a.inSap) && r.flag("list", a.inList);
+    a.hops = static_cast<uint16_t>(hops);
+    return ok;
+}
+
+// The statements; later issues add theirs (devices, database objects).
+struct Parser {
+    Config config;
+    bool nameServerSeen = false;
+    std::string error;
+
+    bool nameServer(const Statement& s) {
+        AttributeReader r(s.attributes, error);
+        Advert a = ownedAdvert(kNameServerType, kNameServerName, Advert::Owner::nameServer);
+        unsigned long socket = config.nameServerSocket, page = config.nameServerPage;
+        if (!(r.number("socket", 0xFFFF, socket) && r.number("page", 256, page) &&
+              r.text("name", 48, a.name) && readAdvertFlags(r, a) && r.done()))
+            return false;
+        if (socket == 0 || page == 0) return error = "socket and page must not be 0", false;
+        if (nameServerSeen) return error = "a second name-server", false;
+        config.nameServerSocket = static_cast<uint16_t>(socket);
+        config.nameServerPage = page;
+        config.adverts.push_back(a);
+        return nameServerSeen = true;
+    }
+
+    bool service(const Statement& s) {
+        Service svc;
+        if (s.words.size() != 3 || !streamTypeOfWord(s.words[1], svc.streamType))
+            return error = "expected: service csta|oam <ServerID> attributes", false;
+        svc.serverID = s.words[2];
+        if (svc.serverID.size() > 48) return error = "ServerID longer than 48", false;
+        AttributeReader r(s.attributes, error);
+        unsigned long socket = 0, authType = 2;
+        std::string auth = "key";
+        Advert a = ownedAdvert(sapTypeOf(svc.streamType), svc.serverID, Advert::Owner::service,
+                               config.services.size());
+        if (!(r.number("socket", 0xFFFF, socket) && r.versions("versions", svc.versions) &&
+              r.text("auth", 8, auth) && r.number("auth-type", 3, authType) &&
+              r.text("auth-login", 48, svc.authLoginID) && readAdvertFlags(r, a) && r.done()))
+            return false;
+        if (auth != "key" && auth != "info") return error = "auth is key or info", false;
+        svc.auth = auth == "key" ? AuthReply::key : AuthReply::info;
+        svc.authType = static_cast<int32_t>(authType);
+        svc.socket = static_cast<uint16_t>(socket);
+        config.services.push_back(svc);
+        config.adverts.push_back(a);
+        return true;
+    }
+
+    bool advertise(const Statement& s) {
+        Advert a;
+        int32_t streamType = 0;
+        if (s.words.size() != 3) return error = "expected: advertise <kind> <name> attributes", false;
+        if (s.words[1] == "nameserver")
+            a.sapType = kNameServerType;
+        else if (streamTypeOfWord(s.words[1], streamType))
+            a.sapType = sapTypeOf(streamType);
+        else
+            return error = "kind is nameserver, csta or oam", false;
+        a.name = s.words[2];
+        a.address.assign(12, 0);
+        AttributeReader r(s.attributes, error);
+        if (!(r.hex("address", a.address) && readAdvertFlags(r, a) && r.done())) return false;
+        config.adverts.push_back(a);
+        return true;
+    }
+
+    bool user(const Statement& s) {
+        if (s.words.size() != 3 || !s.attributes.empty())
+            return error = "expected: user <login> <password>", false;
+        if (s.words[1].size() > 48 || s.words[2].size() > 48)
+            return error = "login and password hold at most 48 characters", false;
+        config.users.push_back({s.words[1], s.words[2]});
+        return true;
+    }
+
+    bool texts(const Statement& s) {
+        AttributeReader r(s.attributes, error);
+        return s.words.size() == 1 && r.text("lib", 20, config.libVer) &&
+               r.text("qsrv", 20, config.qsrvVer) && r.text("drvr", 20, config.drvrVer) && r.done();
+    }
+
+    bool closeLinger(const Statement& s) {
+        unsigned long ms = 0;
+        if (s.words.size() != 2 || !parseNumber(s.words[1], 600000, ms))
+            return error = "expected: close-linger <ms>", false;
+        config.closeLingerMs = static_cast<int>(ms);
+        return true;
+    }
+
+    bool statement(const Statement& s) {
+        using Handler = bool (Parser::*)(const Statement&);
+        static const std::map<std::string, Handler> handlers = {
+            {"name-server", &Parser::nameServer}, {"service", &Parser::service},
+            {"advertise", &Parser::advertise},    {"user", &Parser::user},
+            {"texts", &Parser::texts},            {"close-linger", &Parser::closeLinger},
+        };
+        const auto it = handlers.find(s.words[0]);
+        if (it == handlers.end()) return error = "unknown statement " + s.words[0], false;
+        return (this->*it->second)(s);
+    }
+
+    // Services without a socket take the next ones after the name server's.
+    void assignSockets() {
+        auto used = [&](uint16_t socket) {
+            if (socket == config.nameServerSocket) return true;
+            for (const Service& s : config.services)
+                if (s.socket == socket) return true;
+            return false;
+        };
+        uint16_t next = config.nameServerSocket;
+        for (Service& s : config.services) {
+            if (s.socket != 0) continue;
+            do ++next; while (next == 0 || used(next));
+            s.socket = next;
+        }
+    }
+
+    bool finish() {
+        if (!nameServerSeen)
+            config.adverts.insert(config.adverts.begin(),
+                                  ownedAdvert(kNameServerType, kNameServerName,
+                                              Advert::Owner::nameServer));
+        assignSockets();
+        std::set<uint16_t> sockets{config.nameServerSocket};
+        for (const Service& svc : config.services)
+            if (!sockets.insert(svc.socket).second)
+                return error = "two listeners on socket " + std::to_string(svc.socket), false;
+        return true;
+    }
+};
+
+}  // namespace
+
+uint16_t sapTypeOf(int32_t streamType) {
+    return streamType == 1 ? kCstaServiceType : streamType == 2 ? kOamServiceType : 0;
+}
+
+VersionSet parseVersionText(const char* text) {
+    if (text[0] != 'Q' || text[1] != 'L') return 0;
+    const char* p = text + 2;
+    VersionSet set = 0;
+    auto number = [&p](unsigned& out) {
+        if (*p < '0' || *p > '9') return false;
+        out = 0;
+        while (*p >= '0' && *p <= '9' && out <= 32) out = out * 10 + unsigned(*p++ - '0');
+        return out >= 1 && out <= 32;
+    };
+    for (;;) {
+        unsigned first = 0, last = 0;
+        if (!number(first)) return 0;
+        last = first;
+        if (*p == '-' && (++p, !number(last) || last <= first)) return 0;
+        for (unsigned v = first; v <= last; ++v) set |= VersionSet{1} << (v - 1);
+        if (*p == '\0') return set;
+        if (*p++ != ':') return 0;
+    }
+}
+
+std::optional<Config> Config::parse(const std::string& text, std::string& error) {
+    Parser parser;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const Statement s = split(line);
+        if (s.words.empty() || s.words[0][0] == '#') continue;
+        if (!parser.statement(s)) {
+            error = "line " + std::to_string(number) + ": " + parser.error;
+            return std::nullopt;
+        }
+    }
+    if (!parser.finish()) {
+        error = parser.error;
+        return std::nullopt;
+    }
+    return parser.config;
+}
+
+std::optional<Config> Config::load(const std::string& path, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    auto config = parse(text.str(), error);
+    if (!config) error = path + ": " + error;
+    return config;
+}
+
+const Service* Config::findService(const std::string& serverID) const {
+    for (const Service& s : services)
+        if (s.serverID == serverID) return &s;
+    return nullptr;
+}
+
+const User* Config::findUser(const char* login) const {
+    for (const User& u : users)
+        if (strcasecmp(u.login.c_str(), login) == 0) return &u;
+    return nullptr;
+}
+
+}  // namespace qlsim

@@ -1,0 +1,81 @@
+// What the simulator serves: its advertised services, its users, and the
+// texts it reports. Read from a line format (sim/README.md) or built in code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qlsim {
+
+// Service types of the advertising protocol.
+inline constexpr uint16_t kNameServerType = 0x055B;
+inline constexpr uint16_t kCstaServiceType = 0x0559;
+inline constexpr uint16_t kOamServiceType = 0x055A;
+
+// Versions as a set: bit (n - 1) stands for version n, 1 to 32.
+using VersionSet = uint32_t;
+
+// Parses "QL" followed by items n or n-m joined by ":" (numbers 1 to 32,
+// n < m in a range). 0 when the text is not of that form.
+VersionSet parseVersionText(const char* text);
+
+enum class AuthReply { key, info };  // ACSKeyReply, or ACSAuthReply with ACSAuthInfo
+
+struct Service {
+    int32_t streamType = 1;          // 1 call control, 2 administration
+    std::string serverID;
+    uint16_t socket = 0;             // SPX socket it listens on
+    VersionSet versions = 1;
+    AuthReply auth = AuthReply::key;
+    int32_t authType = 2;            // ACSAuthInfo of an ACSAuthReply
+    std::string authLoginID;
+};
+
+// One entry of the advertisements (SAP replies and name-server lists), in
+// configuration order.
+struct Advert {
+    uint16_t sapType = kCstaServiceType;
+    std::string name;
+    // Whose address it carries: the name server, service `owner`, or none
+    // (then `address`, which may have any length).
+    enum class Owner { nameServer, service, none };
+    Owner owner = Owner::none;
+    size_t service = 0;
+    std::vector<uint8_t> address;
+    uint16_t hops = 1;
+    bool inSap = true;    // answered to advertising queries
+    bool inList = true;   // listed by the name server
+};
+
+struct User {
+    std::string login;
+    std::string password;  // the simulator's own; never logged
+};
+
+struct Config {
+    uint16_t nameServerSocket = 0x4000;
+    size_t nameServerPage = 16;        // entries per ACSNameSrvReply (1 to 256)
+    std::vector<Service> services;
+    std::vector<Advert> adverts;
+    std::vector<User> users;
+    // Texts of the open confirmation (at most 20 characters each, no blanks).
+    std::string libVer = "QSIM-1.0";
+    std::string qsrvVer = "QSIM-3.1";
+    std::string drvrVer = "QSIM-DRVR-1.0";
+    // How long a closed stream waits for the client to end the connection.
+    int closeLingerMs = 5000;
+
+    // nullopt with `error` ("line N: ...") when the text does not parse.
+    static std::optional<Config> parse(const std::string& text, std::string& error);
+    static std::optional<Config> load(const std::string& path, std::string& error);
+
+    const Service* findService(const std::string& serverID) const;
+    const User* findUser(const char* login) const;
+};
+
+// The SAP service type of a stream type (0 for others).
+uint16_t sapTypeOf(int32_t streamType);
+
+}  // namespace qlsim

@@ -1,0 +1,112 @@
+// The simulator's inner state, shared by its source files: the listeners,
+// the live connections, the faults and the record.
+#pragma once
+
+#include "sim/message_io.h"
+#include "sim/simulator.h"
+
+#include "client/session/frame.h"
+
+#include <spxserver/server.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace qlsim {
+
+enum class StreamState { awaitingKey, challenged, open, refused, closed };
+
+// One accepted SPX connection, served by a thread of its own.
+struct Connection {
+    uint16_t id = 0;
+    Source source = Source::service;
+    size_t service = 0;  // index into Config::services for a service connection
+    std::unique_ptr<spxserver::SpxConnection> spx;  // set once, lives as long as this
+    std::thread thread;
+    std::atomic<bool> finished{false};
+
+    // One message at a time goes out; `ended` once the connection was shut.
+    std::mutex sendLock;
+    bool ended = false;
+
+    // The login dialogue; touched by the connection's thread only.
+    StreamState state = StreamState::awaitingKey;
+    uint32_t objectID = 0;
+    uint8_t key[8] = {};
+
+    // Guarded by Simulator::Impl::lock.
+    std::optional<Faults> faults;
+    bool open = false;
+};
+
+// What a connection's loop does after a message was handled.
+enum class Next { read, closeWhenPeerDoes, end };
+
+// Whether an answer went out.
+enum class Sent { yes, withheld, dropped };
+
+struct Simulator::Impl {
+    Config config;
+    ipxnet::Settings settings;
+    int stopFd = -1;
+    std::unique_ptr<spxserver::IpxEndpoint> sap;
+    std::unique_ptr<spxserver::SpxListener> nameServer;
+    std::vector<std::unique_ptr<spxserver::SpxListener>> services;
+    std::thread network;
+    bool stopped = false;
+
+    mutable std::mutex lock;
+    mutable std::condition_variable changed;  // a message recorded, a connection added
+    Faults nameServerFaults;
+    std::vector<Faults> serviceFaults;
+    SapFaults sapFaults;
+    std::vector<std::shared_ptr<Connection>> connections;
+    std::vector<ReceivedMessage> record;
+    std::mt19937 random{std::random_device{}()};
+
+    ~Impl();
+
+    // simulator.cpp: threads and connections.
+    void runNetwork();
+    void accept(spxserver::SpxListener& listener, Source source, size_t service);
+    void reap();
+    void serve(Connection& c);
+    void waitForPeerClose(Connection& c);
+    std::shared_ptr<Connection> find(uint16_t id) const;
+    void remember(const Connection& c, const Bytes& message, const ql::frame::FrameView* view);
+
+    // Sending. `send` puts one message on the wire as it is; `answer`
+    // disturbs it first by the faults that apply to `requestType`; `drop`
+    // ends the connection at once, after half of `partial` when given.
+    bool send(Connection& c, const Bytes& message);
+    Sent answer(Connection& c, uint16_t requestType, const MessageHeader& header,
+                const void* value);
+    void drop(Connection& c, const Bytes* partial);
+    // The faults of the connection, or of its name server or service.
+    Faults faultsFor(const Connection& c, uint16_t requestType) const;
+    void newChallenge(Connection& c);
+
+    // sap.cpp
+    void serveSap();
+    // The address an advert carries: its owner's, or its own bytes.
+    Bytes advertAddress(const Advert& advert) const;
+
+    // acs_service.cpp
+    bool sendEvent(Connection& c, int32_t error, uint32_t sequence);
+};
+
+// The message dispatch (acs_service.cpp): the handler of a request that a
+// connection of `source` received, or nullptr when it has none (the message
+// is only recorded).
+using Handler = Next (*)(Simulator::Impl&, Connection&, const ql::frame::FrameView&);
+Handler findHandler(Source source, uint16_t messageClass, uint16_t messageType);
+
+// Applies the faults that change a message's bytes (sap.cpp has its own).
+void disturb(Bytes& message, const Faults& faults);
+
+}  // namespace qlsim

@@ -1,0 +1,119 @@
+// The simulator program: "ready" once it serves the default configuration,
+// and a clean end on the end of its input or on SIGTERM.
+#include "raw_client.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace simtest {
+namespace {
+
+// An offset no network uses now: where a simulator could start.
+uint16_t freeOffset() {
+    std::string error;
+    auto probe = qlsim::Simulator::startOnFreeOffset(qlsim::Config{}, error);
+    EXPECT_TRUE(probe) << error;
+    return probe ? probe->portOffset() : 0;
+}
+
+class Program {
+public:
+    explicit Program(std::vector<std::string> args) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            close(in[1]);
+            close(out[0]);
+            std::vector<char*> argv{const_cast<char*>(QLSIM_PROGRAM)};
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(QLSIM_PROGRAM, argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+    }
+    ~Program() {
+        closeInput();
+        if (output_ >= 0) close(output_);
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Everything it printed until its output ends or a line is complete.
+    std::string firstLine() {
+        std::string line;
+        char c;
+        while (read(output_, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+    void closeInput() {
+        if (input_ >= 0) close(input_);
+        input_ = -1;
+    }
+    void signal(int s) { kill(pid_, s); }
+    // The exit status, or -1 when it has not ended within `ms`.
+    int exitStatus(int ms) {
+        for (int waited = 0; waited < ms; waited += 10) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1, output_ = -1;
+    bool reaped_ = false;
+};
+
+TEST(SimProgram, ServesTheDefaultUntilItsInputEnds) {
+    const uint16_t offset = freeOffset();
+    Program program({"-", std::to_string(offset)});
+    ASSERT_EQ(program.firstLine(), "ready");
+    ipxnet::Settings settings;
+    settings.port_offset = offset;
+    const auto replies = sapQuery(settings, 1, 0x0559);
+    ASSERT_EQ(replies.size(), 1u);
+    ASSERT_EQ(replies[0].size(), 66u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&replies[0][4])), "PELMORA#CSTA#CSTA#QSIM");
+    program.closeInput();
+    EXPECT_EQ(program.exitStatus(5000), 0);
+}
+
+TEST(SimProgram, EndsOnSigterm) {
+    Program program({"-", std::to_string(freeOffset())});
+    ASSERT_EQ(program.firstLine(), "ready");
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.exitStatus(5000), 0);
+}
+
+TEST(SimProgram, RefusesBadArguments) {
+    for (auto args : {std::vector<std::string>{"/no/such/file"},
+                      std::vector<std::string>{"-", "70000"},
+                      std::vector<std::string>{"-", "1", "extra"}}) {
+        Program program(args);
+        EXPECT_EQ(program.firstLine(), "");  // never ready
+        EXPECT_NE(program.exitStatus(5000), 0);
+    }
+}
+
+}  // namespace
+}  // namespace simtest
