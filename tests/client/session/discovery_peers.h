@@ -212,12 +212,12 @@ struct Seen {
 inline std::vector<Seen> gSeen;
 
 inline bool recordName(const char* name, const uint8_t* address, uint16_t length,
-                       uint32_t stopAfter) {
+                       uintptr_t stopAfter) {
     gSeen.push_back({name, std::strlen(name), Bytes(address, address + length)});
     return gSeen.size() < stopAfter;
 }
 
-constexpr uint32_t kTakeAll = 0xFFFFFFFF;
+constexpr uintptr_t kTakeAll = UINTPTR_MAX;
 
 inline std::vector<std::string> seenNames() {
     std::vector<std::string> names;

@@ -200,7 +200,7 @@ TEST_F(Discovery, TheBinderyListsTheObjectsOfTheServiceType) {
                          {sapReply(CXI_CSTA_SERVICE, {{"BY SAP", kAddrA, 1}})});
 
     const struct {
-        uint32_t stopAfter;
+        uintptr_t stopAfter;
         FakeNetOsCall failing;
         std::vector<std::string> names;
     } cases[] = {
