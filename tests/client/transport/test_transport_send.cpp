@@ -39,23 +39,19 @@ TEST_F(TransportTest, FullRingRefusesThenDrainsInOrderAfterTheSocketAcceptsAgain
     Peer peer;
     TransportStream* s = open(peer, 2, 14);  // two slots, sixteen blocks
     ASSERT_TRUE(s);
-    std::vector<Bytes> sent;
     // Big messages until one is stuck behind the full socket; the next big
     // one finds too few free blocks.
     const Bytes big = pattern(60000, 1);
     ResultCode rc = 0;
-    for (int i = 0; i < 3000 && rc == 0; ++i) {
-        SendPiece p{big.data(), 60000};
-        if ((rc = cxiSend(s, &p, 1)) == 0) sent.push_back(big);
-    }
+    std::vector<Bytes> sent(blockSocket(s, big, &rc), big);
     ASSERT_EQ(rc, noSendBuffer);
-    // A small one still finds a block and the second slot; a third message
-    // finds every slot taken and nothing is copied.
+    // Small messages still find blocks and the second slot, until every slot
+    // is taken: then the message is refused and nothing is copied. (The
+    // socket may still let a trickle through meanwhile.)
     const Bytes small = pattern(100, 9);
     SendPiece p{small.data(), 100};
-    ASSERT_EQ(cxiSend(s, &p, 1), 0);
-    sent.push_back(small);
-    EXPECT_EQ(cxiSend(s, &p, 1), sendQueueFull);
+    for (int i = 0; i < 100000 && (rc = cxiSend(s, &p, 1)) == 0; ++i) sent.push_back(small);
+    ASSERT_EQ(rc, sendQueueFull);
 
     // The peer reads; FD_WRITE resumes the pump and everything arrives in order.
     for (size_t i = 0; i < sent.size(); ++i) ASSERT_EQ(peer.receive(), sent[i]) << "message " << i;
@@ -68,11 +64,8 @@ TEST_F(TransportTest, TwoBlocksHoldOneMessageOfUpTo8544Bytes) {
     TransportStream* s = open(peer);  // two slots, two blocks
     ASSERT_TRUE(s);
     const Bytes msg = pattern(8544, 5);
-    SendPiece p{msg.data(), 8544};
     ResultCode rc = 0;
-    int sent = 0;
-    for (; sent < 20000 && (rc = cxiSend(s, &p, 1)) == 0; ++sent) {
-    }
+    const int sent = blockSocket(s, msg, &rc);
     // The stuck message holds both blocks, or one once its first part has
     // gone: no further two-block message fits.
     ASSERT_EQ(rc, noSendBuffer);
@@ -86,26 +79,34 @@ TEST_F(TransportTest, RacingSendersNeverQueueMoreMessagesThanSlots) {
     TransportStream* s = open(peer, 4, 14);
     ASSERT_TRUE(s);
     const Bytes big = pattern(60000, 1);
-    int bigs = 0;
-    for (SendPiece p{big.data(), 60000}; bigs < 3000 && cxiSend(s, &p, 1) == 0;) ++bigs;
+    ResultCode rc = 0;
+    const int bigs = blockSocket(s, big, &rc);
+    ASSERT_EQ(rc, noSendBuffer);
 
-    // One slot holds the stuck message: of many concurrent senders exactly
-    // three more get in.
+    // Many senders race for the last slots: the ring never holds more
+    // messages than it has slots, and every message accepted arrives once,
+    // whole and in its place.
     const Bytes small = pattern(100, 2);
-    std::atomic<int> accepted{0}, full{0};
+    std::atomic<int> accepted{0};
+    std::atomic<bool> overfilled{false};
     std::vector<std::thread> senders;
     for (int t = 0; t < 8; ++t)
         senders.emplace_back([&] {
             SendPiece p{small.data(), 100};
-            const ResultCode rc = cxiSend(s, &p, 1);
-            if (rc == 0) ++accepted;
-            if (rc == sendQueueFull) ++full;
+            for (int i = 0; i < 200; ++i) {
+                const ResultCode rc = cxiSend(s, &p, 1);
+                if (rc == 0) ++accepted;
+                EnterCriticalSection(&s->sendLock);
+                if (s->send.count > s->send.slotCount) overfilled = true;
+                LeaveCriticalSection(&s->sendLock);
+            }
         });
     for (auto& t : senders) t.join();
-    EXPECT_EQ(accepted.load(), 3);
-    EXPECT_EQ(full.load(), 5);
-    for (int i = 0; i < bigs; ++i) peer.receive();
-    for (int i = 0; i < accepted.load(); ++i) EXPECT_EQ(peer.receive(), small);
+    EXPECT_FALSE(overfilled.load());
+    for (int i = 0; i < bigs; ++i) ASSERT_EQ(peer.receive(), big) << i;
+    for (int i = 0; i < accepted.load(); ++i) ASSERT_EQ(peer.receive(), small) << i;
+    uint8_t extra[16];
+    EXPECT_TRUE(peer.connection->receive(extra, sizeof extra, 200).timed_out);
 }
 
 }  // namespace

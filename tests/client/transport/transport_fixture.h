@@ -168,17 +168,27 @@ protected:
         return cxiReleaseMsg(s, nullptr);
     }
 
-    // Sends until the socket would block, so that messages stay in the send
-    // ring; returns how many messages went out whole before that.
-    static int fillSocket(TransportStream* s, std::vector<Bytes>& sent) {
-        const Bytes big = pattern(60000, 1);
-        for (int i = 0; i < 2000; ++i) {
-            SendPiece piece{big.data(), static_cast<uint16_t>(big.size())};
-            const ResultCode rc = cxiSend(s, &piece, 1);
-            if (rc != 0) return i;
-            sent.push_back(big);
+    // Sends `message` until the send ring stays full: the peer reads nothing,
+    // so once both ends' socket buffers are full no FD_WRITE brings room
+    // back. A first refusal is not enough, since the buffers still drain into
+    // each other for a while. Returns how many messages were accepted; the
+    // last refusal's code is in `*refusal`.
+    static int blockSocket(TransportStream* s, const Bytes& message, ResultCode* refusal) {
+        SendPiece p{message.data(), static_cast<uint16_t>(message.size())};
+        int sent = 0;
+        for (int round = 0; round < 200; ++round) {
+            ResultCode rc;
+            while ((rc = cxiSend(s, &p, 1)) == 0) ++sent;
+            *refusal = rc;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            if ((rc = cxiSend(s, &p, 1)) != 0) {
+                *refusal = rc;
+                return sent;
+            }
+            ++sent;
         }
-        return -1;
+        ADD_FAILURE() << "the socket never stayed blocked";
+        return sent;
     }
 
     std::unique_ptr<spxserver::SpxListener> listener_;
