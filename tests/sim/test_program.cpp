@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -84,10 +85,23 @@ private:
     bool reaped_ = false;
 };
 
+// The program serving the default configuration. An offset found free can
+// be taken by another test program before the simulator binds it, so a start
+// that fails is tried again on another offset.
+std::unique_ptr<Program> startReady(uint16_t& offset) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        offset = freeOffset();
+        auto program = std::make_unique<Program>(std::vector<std::string>{"-", std::to_string(offset)});
+        if (program->firstLine() == "ready") return program;
+    }
+    return nullptr;
+}
+
 TEST(SimProgram, ServesTheDefaultUntilItsInputEnds) {
-    const uint16_t offset = freeOffset();
-    Program program({"-", std::to_string(offset)});
-    ASSERT_EQ(program.firstLine(), "ready");
+    uint16_t offset = 0;
+    auto started = startReady(offset);
+    ASSERT_TRUE(started);
+    Program& program = *started;
     ipxnet::Settings settings;
     settings.port_offset = offset;
     const auto replies = sapQuery(settings, 1, 0x0559);
@@ -99,8 +113,10 @@ TEST(SimProgram, ServesTheDefaultUntilItsInputEnds) {
 }
 
 TEST(SimProgram, EndsOnSigterm) {
-    Program program({"-", std::to_string(freeOffset())});
-    ASSERT_EQ(program.firstLine(), "ready");
+    uint16_t offset = 0;
+    auto started = startReady(offset);
+    ASSERT_TRUE(started);
+    Program& program = *started;
     program.signal(SIGTERM);
     EXPECT_EQ(program.exitStatus(5000), 0);
 }
