@@ -51,6 +51,17 @@ TEST_F(AcsTest, LostConnectionIsDeliveredOnceAsAnEvent) {
     EXPECT_EQ(acsGetEventPoll(h, e.buf, &e.size, nullptr, nullptr), badHandle);
 }
 
+TEST_F(AcsTest, DroppingNeverDropsTheLostConnection) {
+    StreamHandle h = openConfirmed();
+    ASSERT_TRUE(sim->dropConnection(newestConnection(), false));
+    uint16_t pending = 9;
+    ASSERT_TRUE(eventually([&] { return acsGetEventPoll(h, nullptr, nullptr, nullptr, &pending) == streamFailed; }));
+    EXPECT_EQ(acsFlushEventQueue(h), 0);
+    Event e = next(h);
+    ASSERT_EQ(e.rc, 0);
+    EXPECT_EQ(e.header().messageType, ACSUniversalFailureEvent_PDU);
+}
+
 TEST_F(AcsTest, AbortOfALostStreamFreesIt) {
     StreamHandle h = openConfirmed();
     ASSERT_TRUE(sim->dropConnection(newestConnection(), false));

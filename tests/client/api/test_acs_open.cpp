@@ -142,3 +142,34 @@ TEST_F(AcsTest, UnexpectedKeyReplyFailsTheOpen) {
 
 }  // namespace
 }  // namespace acstest
+
+namespace acstest {
+namespace {
+
+std::vector<std::string> gNames;
+uint32_t gStopAfter = 0;
+BOOL collectName(const char* name, uint32_t userParam) {
+    EXPECT_EQ(userParam, 0xABCDu);
+    gNames.emplace_back(name);
+    return gNames.size() < gStopAfter;
+}
+
+TEST_F(AcsTest, EnumServerNamesListsTheServicesOfAStreamType) {
+    gNames.clear();
+    gStopAfter = 100;
+    ASSERT_EQ(acsEnumServerNames(cstaStream, collectName, 0xABCD), 0);
+    EXPECT_EQ(gNames, (std::vector<std::string>{kCsta, kInfo}));
+    gNames.clear();
+    ASSERT_EQ(acsEnumServerNames(oamStream, collectName, 0xABCD), 0);
+    EXPECT_EQ(gNames, (std::vector<std::string>{kOam}));
+    // A callback that says stop at the first name sees no second one.
+    gNames.clear();
+    gStopAfter = 1;
+    ASSERT_EQ(acsEnumServerNames(cstaStream, collectName, 0xABCD), 0);
+    EXPECT_EQ(gNames.size(), 1u);
+    EXPECT_EQ(acsEnumServerNames(passwordStream, collectName, 0), badParameter);
+    EXPECT_EQ(acsEnumServerNames(cstaStream, nullptr, 0), badParameter);
+}
+
+}  // namespace
+}  // namespace acstest
