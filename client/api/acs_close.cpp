@@ -4,6 +4,7 @@
 #include "client/api/dllmain.h"
 #include "client/asn1/modules.h"
 #include "client/session/sc_names.h"
+#include "client/trace/trace.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ extern "C" ResultCode acsAbortStream(StreamHandle acsHandle, const PrivateData* 
     MessageHeader h = requestHeader(ACSAbortStream_PDU, 0);
     const ACSAbortStream abort{};
     const ResultCode rc = scAbort(s->session, &h, &abort, privateData, acs_asn_tbl);
+    traceCloseNotify(s);
     if (rc == badHandle) return badHandle;  // another process's stream: nothing is touched
     const ResultCode closed = scClose(s->session);
     freeStreamMemory(s);

@@ -5,6 +5,7 @@
 #include "client/asn1/codec.h"
 #include "client/asn1/modules.h"
 #include "client/asn1/msgclass.h"
+#include "client/trace/trace.h"
 
 #include <cstring>
 
@@ -18,11 +19,20 @@ constexpr unsigned lossEventSize = 12;  // EventHeader and the error code
 // its record freed.
 void tearDown(AcsStream* s) {
     scClose(s->session);
+    traceCloseNotify(s);
     freeStreamMemory(s);
 }
 
 void put32(void* at, uint32_t v) { std::memcpy(at, &v, 4); }
 void put16(void* at, uint16_t v) { std::memcpy(at, &v, 2); }
+
+// The synthesized loss event is traced as if it had been received.
+void traceLostEvent(const AcsStream* s, const uint8_t* event) {
+    MessageHeader h{};
+    h.messageClass = acsEvent;
+    h.messageType = ACSUniversalFailureEvent_PDU;
+    tracePDU(s->handle, QL_TRACE_RECEIVED, h, event + 8, acs_asn_tbl, nullptr, nullptr);
+}
 
 // The lost connection: ACSUniversalFailureEvent (class 1, type 7, error 0)
 // when the buffer can hold it; otherwise the size it needs, with the loss
@@ -38,6 +48,7 @@ ResultCode deliverLoss(AcsStream* s, uint8_t* event, uint16_t* size, PrivateData
     put16(event + 6, ACSUniversalFailureEvent_PDU);
     put32(event + 8, ACSERR_STREAM_FAILED);
     *size = lossEventSize;
+    traceLostEvent(s, event);
     tearDown(s);
     if (pending) *pending = 0;
     if (pd) pd->length = 0;
@@ -119,6 +130,7 @@ ResultCode acsGetEvent(StreamHandle handle, void* eventBuffer, uint16_t* size, P
         put16(event + 6, h.messageType);
         putEventIds(info->ids, h, event);
         *size = static_cast<uint16_t>(body + needed);
+        tracePDU(owner->handle, QL_TRACE_RECEIVED, h, event + body, *module, pd, nullptr);
     }
     // The close confirmation ends the stream, whether or not it decoded.
     if (h.messageClass == acsConf && h.messageType == ACSCloseStreamConfEvent_PDU) {

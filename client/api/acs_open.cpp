@@ -10,6 +10,7 @@
 #include "client/login/netclient.h"
 #include "client/session/frame.h"
 #include "client/session/sc_names.h"
+#include "client/trace/trace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,9 +89,11 @@ private:
     HCURSOR previous_;
 };
 
+// After the trace's open record: the close record follows it.
 ResultCode failExchange(AcsStream* s, ResultCode rc) {
     scClose(s->session);
     s->session = nullptr;
+    traceCloseNotify(s);
     return rc;
 }
 
@@ -113,6 +116,7 @@ ResultCode requestLoginKey(AcsStream* s, InvokeIDType invokeIDType, StreamType s
     rc = scOpen(&s->session, s, invokeIDType, lookup.address, queueArgument(q.sendLength),
                 queueArgument(q.sendSpare), queueArgument(q.recvLength), queueArgument(q.recvSpare));
     if (rc < 0) return rc;
+    traceOpenNotify(s);
 
     MessageHeader header{};
     header.messageClass = acsRequest;
@@ -142,6 +146,7 @@ ResultCode requestLoginKey(AcsStream* s, InvokeIDType invokeIDType, StreamType s
         scReleaseMsg(s->session, nullptr);
         return failExchange(s, streamError);
     }
+    tracePDU(s->handle, QL_TRACE_RECEIVED, h, reply.value, acs_asn_tbl, nullptr, nullptr);
     scReleaseMsg(s->session, nullptr);
     return 0;
 }
@@ -199,6 +204,7 @@ extern "C" ResultCode acsOpenStream(StreamHandle* acsHandle, InvokeIDType invoke
     std::memset(open.cryptPass.value, 0, sizeof open.cryptPass.value);
     if (rc < 0) {
         scClose(s->session);
+        traceCloseNotify(s);
         freeStreamMemory(s);
         return rc;
     }
@@ -217,6 +223,7 @@ extern "C" ResultCode acsQueryAuthInfo(const char* serverID, ACSAuthInfo* authIn
         freeStreamMemory(s);
         return rc;
     }
+    traceCloseNotify(s);
     scClose(s->session);
     freeStreamMemory(s);
     if (reply.isAuthReply()) {

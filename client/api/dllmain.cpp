@@ -3,6 +3,7 @@
 #include "client/api/dllmain.h"
 
 #include "client/login/netclient.h"
+#include "client/trace/trace.h"
 #include "client/transport/cxi.h"
 
 namespace {
@@ -17,6 +18,7 @@ BOOL processAttach(HINSTANCE instance)
     gSharedSection = OpenSharedSection(kSharedSectionName, sharedWordCount);
     if (gSharedSection)
         SharedSectionAdd(gSharedSection, sharedAttachCount, 1);
+    traceAttach(gSharedSection);
     gWaitCursor = LoadCursor(nullptr, IDC_WAIT);
     // Started now, so that every open only has to wait for it to be ready.
     return cxiStartThread(instance);
@@ -34,8 +36,8 @@ void processDetach()
     cxiStopThread();
     cxiCloseAll();
     unloadNetClient();
-    // The trace state goes here, before the section that holds its
-    // registration is closed.
+    // Before the section that holds the registration is closed.
+    traceCleanup();
     if (gSharedSection)
         CloseSharedSection(gSharedSection);
     gSharedSection = nullptr;

@@ -14,6 +14,8 @@ QL_ORDINAL_TABLE = {
     {44, "acsSetESR"},
     {47, "acsGetEventPoll"},
     {50, "acsCloseStream"},
+    {63, "acsTraceRegister"},
+    {64, "acsTraceEnable"},
     {87, "acsQueryAuthInfo"},
     {0, nullptr},
 };

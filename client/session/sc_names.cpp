@@ -6,6 +6,7 @@
 #include "client/asn1/codec.h"
 #include "client/asn1/modules.h"
 #include "client/session/sc.h"
+#include "client/trace/trace.h"
 #include "client/transport/srvrname.h"
 
 #include <quillon/acs.h>
@@ -66,6 +67,7 @@ Read readReply(ScStream* stream, Lookup& lookup) {
         lookup.result = streamError;
         return Read::failed;
     }
+    tracePDU(StreamHandle{0}, QL_TRACE_RECEIVED, header, decoded, acs, nullptr, nullptr);
     const Read read = passEntries(lookup, *static_cast<const ACSNameSrvReply*>(decoded));
     ql::asn1::releasePDU(acs, ACSNameSrvReply_PDU, decoded);
     return read;

@@ -4,6 +4,7 @@
 #include "client/session/sc.h"
 
 #include "client/asn1/codec.h"
+#include "client/trace/trace.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ ResultCode scSend(ScStream* s, MessageHeader* header, const void* value,
 
     const ResultCode rc = cxiSend(s->transport, pieces, count);
     if (rc != 0) return rc;
+    tracePDU(s, QL_TRACE_SENT, *header, value, module, privateData, nullptr);
     return s->invokeIDType == libraryAssigned ? static_cast<ResultCode>(header->invokeID) : 0;
 }
 

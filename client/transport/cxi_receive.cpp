@@ -4,6 +4,8 @@
 // with a loss slot behind every message that arrived before it.
 #include "client/transport/cxi_sync.h"
 
+#include "client/trace/trace.h"
+
 #include <algorithm>
 
 namespace {
@@ -53,6 +55,10 @@ void completeMessage(TransportStream* s) {
     if (!ReleaseSemaphore(s->messageSemaphore, 1, nullptr)) return;
     if (s->appStream && !ReleaseSemaphore(p->anySemaphore, 1, nullptr)) return;
     if (before == 0 || s->notifyAll) announce(s, slot);
+    if (slot.first)
+        traceReceive(s->owner, slot.first->data, slot.first->fill, slot.word);
+    else
+        traceLoss(s->owner, 1, s->lossError);
 }
 
 // Queues the loss slot once there is room for it; a message cut short by
@@ -126,6 +132,7 @@ Read readOnce(TransportStream* s) {
         }
         if (error != WSAEMSGSIZE) {
             if (fresh) giveBack(ring, block);
+            s->lossError = static_cast<uint16_t>(error);
             cxiSetBroken(s);
             queueLoss(s);
             return Read::done;
@@ -148,13 +155,13 @@ Read readOnce(TransportStream* s) {
 }  // namespace
 
 void cxiReceiveHandler(SOCKET socket, WORD event, WORD error) {
-    (void)error;  // kept for the trace of the loss
     TransportStream* s = cxiStreamOfSocket(socket);
     if (!s) return;
     EnterCriticalSection(&s->receiveLock);
     if (event == FD_CLOSE) {
         cxiSetBroken(s);
         s->lossPending = true;
+        s->lossError = error;  // for the trace of the loss
     }
     // Normally one read per notification (the socket posts FD_READ again
     // while data remains). Once the connection is gone no further

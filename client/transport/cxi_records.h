@@ -72,6 +72,7 @@ struct TransportStream {
     uint16_t receiveBlocks;    // blocks of the receive ring in all
     bool lossPending;          // the connection is gone; the loss slot waits for room
     bool lossQueued;           // the loss slot has been queued (once per stream)
+    uint16_t lossError;        // the error the lost connection is traced with
     DWORD reader;              // thread that selected the current message, 0 none
     int handlerDepth;          // socket-window thread is inside a handler of this stream
     bool freeWhenIdle;         // closed from inside a handler: free on the way out
