@@ -131,7 +131,10 @@ bool Decoder::integer(Span& in, const Type& t, uint64_t offset) {
         return fail("integer not in its shortest form", t);
     int64_t v = static_cast<int8_t>(c.p[0]);
     for (size_t i = 1; i < n; ++i) v = v * 256 + c.p[i];
-    if (t.size == 2) {
+    if (t.kind == Kind::Uint16) {
+        if (v < INT16_MIN || v > UINT16_MAX) return fail("integer outside 16 bits", t);
+        place_.put<uint16_t>(offset, static_cast<uint16_t>(v));
+    } else if (t.size == 2) {
         if (v < INT16_MIN || v > INT16_MAX) return fail("integer outside 16 bits", t);
         place_.put<int16_t>(offset, static_cast<int16_t>(v));
     } else {
@@ -252,6 +255,7 @@ bool Decoder::value(const Type& t, Span& in, uint64_t offset) {
     Span c;
     switch (t.kind) {
     case Kind::Int16:
+    case Kind::Uint16:
     case Kind::Int32:
     case Kind::Enum:
         return integer(in, t, offset);

@@ -111,6 +111,7 @@ bool Encoder::record(const Type& t, const uint8_t* src) {
 bool Encoder::value(const Type& t, const uint8_t* src) {
     switch (t.kind) {
     case Kind::Int16:
+    case Kind::Uint16:
     case Kind::Int32:
     case Kind::Enum:
         return integer(loadSigned(src, t), tagOf(t.kind), t);

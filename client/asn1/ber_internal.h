@@ -24,6 +24,7 @@ enum : uint8_t {
 inline uint8_t tagOf(Kind kind) {
     switch (kind) {
     case Kind::Int16:
+    case Kind::Uint16:
     case Kind::Int32: return tagInteger;
     case Kind::Enum: return tagEnumerated;
     case Kind::Bool: return tagBoolean;

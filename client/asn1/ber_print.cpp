@@ -111,6 +111,8 @@ bool Printer::value(const Type& t, const uint8_t* src, int depth) {
     case Kind::Int32:
     case Kind::Enum:
         return out("%d", static_cast<int>(loadSigned(src, t)));
+    case Kind::Uint16:
+        return out("%u", static_cast<unsigned>(load<uint16_t>(src)));
     case Kind::Bool:
         return out(*src ? "TRUE" : "FALSE");
     case Kind::Nil:

@@ -14,6 +14,7 @@ namespace ql::asn1 {
 
 enum class Kind : uint8_t {
     Int16,
+    Uint16,      // 16 bits sent as a signed INTEGER, received in either sign
     Int32,
     Enum,
     Bool,
@@ -81,6 +82,7 @@ extern const Type qlt_INTEGER32;
     QL_T_{nullptr, QL_K_::kind, 0, sizeof(C), alignof(C), bound, 0, nullptr, nullptr, 0}
 
 #define QL_FORM_INT16(C, a, b) QL_SCALAR_(C, Int16, 0)
+#define QL_FORM_UINT16(C, a, b) QL_SCALAR_(C, Uint16, 0)
 #define QL_FORM_INT32(C, a, b) QL_SCALAR_(C, Int32, 0)
 #define QL_FORM_ENUM(C, a, b) QL_SCALAR_(C, Enum, a)
 #define QL_FORM_BOOL(C, a, b) QL_SCALAR_(C, Bool, 0)
@@ -113,6 +115,7 @@ extern const Type qlt_INTEGER32;
     static constexpr ::ql::asn1::Type formv_##member = QL_FORM_##kind(decltype(Rec::member), a, b); \
     static constexpr const ::ql::asn1::Type* form_##member = &formv_##member;
 #define QL_FIELD_FORM_INT16(m, a, b) QL_FIELD_FORM_GENERIC_(m, INT16, a, b)
+#define QL_FIELD_FORM_UINT16(m, a, b) QL_FIELD_FORM_GENERIC_(m, UINT16, a, b)
 #define QL_FIELD_FORM_INT32(m, a, b) QL_FIELD_FORM_GENERIC_(m, INT32, a, b)
 #define QL_FIELD_FORM_ENUM(m, a, b) QL_FIELD_FORM_GENERIC_(m, ENUM, a, b)
 #define QL_FIELD_FORM_BOOL(m, a, b) QL_FIELD_FORM_GENERIC_(m, BOOL, a, b)
@@ -146,6 +149,7 @@ extern const Type qlt_INTEGER32;
         static_cast<uint16_t>(sizeof(record_##name::fields) / sizeof(::ql::asn1::Field))};
 #define QL_NAMED_(name, form) constexpr ::ql::asn1::Type qlt_##name = ::ql::asn1::named(#name, form);
 #define QL_DEFINE_TYPE_INT16(n, a, b) QL_NAMED_(n, QL_FORM_INT16(::n, a, b))
+#define QL_DEFINE_TYPE_UINT16(n, a, b) QL_NAMED_(n, QL_FORM_UINT16(::n, a, b))
 #define QL_DEFINE_TYPE_INT32(n, a, b) QL_NAMED_(n, QL_FORM_INT32(::n, a, b))
 #define QL_DEFINE_TYPE_ENUM(n, a, b) QL_NAMED_(n, QL_FORM_ENUM(::n, a, b))
 #define QL_DEFINE_TYPE_BOOL(n, a, b) QL_NAMED_(n, QL_FORM_BOOL(::n, a, b))

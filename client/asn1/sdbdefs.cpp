@@ -6,12 +6,6 @@
 namespace ql::asn1 {
 namespace {
 
-// Unsigned in memory, INTEGER on the wire: the codec's 16-bit integer form
-// moves the same 16 bits either way.
-#define QL_SDB_DEFINE_UNSIGNED16(n) QL_NAMED_(n, QL_FORM_INT16(::n, _, _))
-QL_SDB_UNSIGNED16_TYPES(QL_SDB_DEFINE_UNSIGNED16)
-#undef QL_SDB_DEFINE_UNSIGNED16
-
 QL_SDB_TYPES(QL_DEFINE_TYPE)
 
 constexpr const Type* sdbPdus[] = {QL_SDB_PDUS(QL_PDU_ENTRY)};

@@ -11,6 +11,9 @@
  *
  * KIND, a, b:
  *   INT16, INT32                 signed 16/32-bit INTEGER            (a, b unused)
+ *   UINT16                       unsigned 16-bit number that travels as INTEGER: sent
+ *                                as the signed value of its 16 bits, received in
+ *                                either sign
  *   ENUM         m               ENUMERATED held in 32 bits, largest value m
  *   BOOL, NIL                    BOOLEAN, NULL: one byte each
  *   TEXT         n               IA5String in char[n] with its NUL
@@ -40,6 +43,7 @@ typedef int16_t INTEGER16;
 typedef int32_t INTEGER32;
 
 #define QL_DECL_INT16(n, a, b)       int16_t n;
+#define QL_DECL_UINT16(n, a, b)      uint16_t n;
 #define QL_DECL_INT32(n, a, b)       int32_t n;
 #define QL_DECL_ENUM(n, a, b)        int32_t n;
 #define QL_DECL_BOOL(n, a, b)        unsigned char n;
@@ -66,6 +70,7 @@ typedef int32_t INTEGER32;
 #define QL_TYPEDEF_RECORD(name, a, b) \
     typedef struct name { QL_FIELDS_##name(QL_FIELD_DECL) } name;
 #define QL_TYPEDEF_INT16(name, a, b)       typedef QL_DECL_INT16(name, a, b)
+#define QL_TYPEDEF_UINT16(name, a, b)      typedef QL_DECL_UINT16(name, a, b)
 #define QL_TYPEDEF_INT32(name, a, b)       typedef QL_DECL_INT32(name, a, b)
 #define QL_TYPEDEF_ENUM(name, a, b)        typedef QL_DECL_ENUM(name, a, b)
 #define QL_TYPEDEF_BOOL(name, a, b)        typedef QL_DECL_BOOL(name, a, b)

@@ -12,10 +12,6 @@
 extern "C" {
 #endif
 
-#define QL_SDB_TYPEDEF_UNSIGNED16(name) typedef uint16_t name;
-QL_SDB_UNSIGNED16_TYPES(QL_SDB_TYPEDEF_UNSIGNED16)
-#undef QL_SDB_TYPEDEF_UNSIGNED16
-
 QL_SDB_TYPES(QL_TYPEDEF)
 
 /* PDU numbers of the sdb module (the header's messageType). */

@@ -211,16 +211,11 @@
 
 /* ---- Named types -------------------------------------------------------- */
 
-/* Connection numbers and answer sizes are unsigned 16-bit numbers in memory
- * and travel as INTEGER: the encoder sends their 16 bits as a signed value
- * (40000 as -25536) and the decoder gives the same 16 bits back. They are
- * declared apart from QL_SDB_TYPES, whose INT16 form is signed. */
-#define QL_SDB_UNSIGNED16_TYPES(U)               \
-    U(SDBConnectionID)                           \
-    U(SDBBufferSize)
-
-/* The other named types, each after the types it uses. */
+/* Named types, each after the types it uses. Connection numbers and answer
+ * sizes are unsigned 16-bit numbers that travel as INTEGER. */
 #define QL_SDB_TYPES(X)                                   \
+    X(UINT16, SDBConnectionID, _, _)                      \
+    X(UINT16, SDBBufferSize, _, _)                        \
     X(TEXT, SDBContext, 512, _)                           \
     X(TEXT, SDBVersion, 22, _)                            \
     X(TEXT, SDBKlvrVersion, 8, _)                         \

@@ -53,6 +53,7 @@ std::string differ(const Type& t, const uint8_t* a, const uint8_t* b, const std:
     const std::string here = path.empty() ? "value" : path;
     switch (t.kind) {
     case Kind::Int16:
+    case Kind::Uint16:
     case Kind::Int32:
     case Kind::Enum:
     case Kind::Bits:
@@ -188,6 +189,7 @@ void ValueBuilder::fillRecord(const Type& t, uint8_t* dst) {
 void ValueBuilder::fill(const Type& t, uint8_t* dst) {
     switch (t.kind) {
     case Kind::Int16: put<int16_t>(dst, static_cast<int16_t>(next())); break;
+    case Kind::Uint16: put<uint16_t>(dst, static_cast<uint16_t>(next())); break;
     case Kind::Int32: put<int32_t>(dst, static_cast<int32_t>(next()) >> (next() % 32)); break;
     case Kind::Enum: put<int32_t>(dst, static_cast<int32_t>(next() % (t.bound + 1))); break;
     case Kind::Bool: *dst = next() & 1; break;

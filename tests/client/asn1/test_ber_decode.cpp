@@ -89,6 +89,20 @@ TEST(BerDecode, AcceptsWhatBerAllows) {
     EXPECT_EQ(d.as<TstBits32>().v, 0xA0000000u);
 }
 
+TEST(BerDecode, UnsignedSixteenBitsArriveInEitherSign) {
+    // Sent as the signed value of its 16 bits; a peer that sends the
+    // positive number is understood too.
+    for (const Bytes& tlv : {Bytes{0x02, 0x02, 0x9C, 0x40}, Bytes{0x02, 0x03, 0x00, 0x9C, 0x40}}) {
+        auto d = decode(tst_asn_tbl, 14, seq(tlv));
+        ASSERT_EQ(d.status, CodecStatus::ok);
+        EXPECT_EQ(d.as<TstUint16>().v, 40000);
+    }
+    EXPECT_EQ(decode(tst_asn_tbl, 14, seq({0x02, 0x03, 0x01, 0x00, 0x00})).status, CodecStatus::malformed);
+    EXPECT_EQ(decode(tst_asn_tbl, 14, seq({0x02, 0x03, 0xFF, 0x7F, 0xFF})).status, CodecStatus::malformed);
+    TstUint16 v{40000};
+    EXPECT_EQ(encode(tst_asn_tbl, 14, &v).bytes, seq({0x02, 0x02, 0x9C, 0x40}));
+}
+
 TEST(BerDecode, TextBoundsOfAFixedField) {
     // LoginID is IA5String[49]: 48 characters and the NUL.
     ACSKeyRequest req{};

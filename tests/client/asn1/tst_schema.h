@@ -7,6 +7,7 @@
 
 #define QL_FIELDS_TstInt16(F) F(v, INT16, _, _)
 #define QL_FIELDS_TstInt32(F) F(v, INT32, _, _)
+#define QL_FIELDS_TstUint16(F) F(v, UINT16, _, _)
 #define QL_FIELDS_TstBits32(F) F(v, BITS32, 32, _)
 #define QL_FIELDS_TstBits4(F) F(v, BITS8, 4, _)
 #define QL_FIELDS_TstBits14(F) F(v, BITS16, 14, _)
@@ -47,7 +48,8 @@
     X(BITS32, TstMask, 32, _)        \
     X(RECORD, TstPair, _, _)         \
     X(RECORD, TstNested, _, _)       \
-    X(OCTETSPTR32, TstBare, 0, _)
+    X(OCTETSPTR32, TstBare, 0, _)    \
+    X(RECORD, TstUint16, _, _)
 
 #define QL_TST_PDUS(P)  \
     P(1, TstInt16)      \
@@ -62,7 +64,8 @@
     P(10, TstInline)    \
     P(11, TstList32)    \
     P(12, TstNested)    \
-    P(13, TstBare)
+    P(13, TstBare)      \
+    P(14, TstUint16)
 
 #ifdef __cplusplus
 extern "C" {
