@@ -104,9 +104,13 @@ void cxiLeaveHandler(TransportStream* s) {
     LeaveCriticalSection(&cxiGlobals.globalLock);
 }
 
+// Under the global lock, so that no stream is closed and freed while the
+// callback looks at it; the callback must not call into the transport.
 void cxiEnumStreams(void (*callback)(ScStream* owner, void* value), void* value) {
+    EnterCriticalSection(&cxiGlobals.globalLock);
     TransportProcess* p = cxiFindProcess();
     for (TransportStream* s = p ? p->streams : nullptr; s; s = s->next) callback(s->owner, value);
+    LeaveCriticalSection(&cxiGlobals.globalLock);
 }
 
 void cxiCloseAll() {
