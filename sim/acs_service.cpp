@@ -188,6 +188,7 @@ Next openRequest(Impl& s, Connection& c, const FrameView& v) {
 // Confirms, then leaves the connection to the client to end.
 Next closeRequest(Impl& s, Connection& c, const FrameView& v) {
     c.state = StreamState::closed;
+    forgetCstaStream(s, c);
     const ACSCloseStreamConfEvent conf{};
     const Sent sent = s.answer(c, ACSCloseStream_PDU,
                                confirmation(v.header, ACSCloseStreamConfEvent_PDU), &conf);
@@ -195,6 +196,7 @@ Next closeRequest(Impl& s, Connection& c, const FrameView& v) {
 }
 
 Next abortRequest(Impl& s, Connection& c, const FrameView&) {
+    forgetCstaStream(s, c);
     s.drop(c, nullptr);
     return Next::end;
 }
@@ -220,7 +222,7 @@ Handler findHandler(Source source, uint16_t messageClass, uint16_t messageType) 
     for (const Route& r : kRoutes)
         if (r.source == source && r.messageClass == messageClass && r.messageType == messageType)
             return r.handler;
-    return nullptr;
+    return findCstaHandler(source, messageClass);
 }
 
 // An unsolicited ACSUniversalFailureEvent; `sequence` goes in the header's

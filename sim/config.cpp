@@ -128,7 +128,7 @@ bool readAdvertFlags(AttributeReader& r, Advert& a) {
     return ok;
 }
 
-// The statements; later issues add theirs (devices, database objects).
+// The statements; later issues add theirs (database objects).
 struct Parser {
     Config config;
     bool nameServerSeen = false;
@@ -200,6 +200,32 @@ struct Parser {
         return true;
     }
 
+    // device <number> type=station|group [members=a:b:...]; members only
+    // for a group, and each must be a station named before it.
+    bool device(const Statement& s) {
+        if (s.words.size() != 2) return error = "expected: device <number> attributes", false;
+        Device d;
+        d.number = s.words[1];
+        if (d.number.size() > 63) return error = "device number longer than 63", false;
+        if (config.findDevice(d.number)) return error = "a second device " + d.number, false;
+        AttributeReader r(s.attributes, error);
+        std::string type = "station", members;
+        if (!(r.text("type", 8, type) && r.text("members", 4096, members) && r.done())) return false;
+        if (type != "station" && type != "group") return error = "type is station or group", false;
+        d.kind = type == "station" ? DeviceKind::station : DeviceKind::group;
+        if (d.kind == DeviceKind::station && !members.empty())
+            return error = "members belong to a group", false;
+        std::istringstream list(members);
+        for (std::string m; std::getline(list, m, ':');) {
+            const Device* member = config.findDevice(m);
+            if (!member || member->kind != DeviceKind::station)
+                return error = "member " + m + " is no station named before", false;
+            d.members.push_back(m);
+        }
+        config.devices.push_back(d);
+        return true;
+    }
+
     bool texts(const Statement& s) {
         AttributeReader r(s.attributes, error);
         return s.words.size() == 1 && r.text("lib", 20, config.libVer) &&
@@ -220,6 +246,7 @@ struct Parser {
             {"name-server", &Parser::nameServer}, {"service", &Parser::service},
             {"advertise", &Parser::advertise},    {"user", &Parser::user},
             {"texts", &Parser::texts},            {"close-linger", &Parser::closeLinger},
+            {"device", &Parser::device},
         };
         const auto it = handlers.find(s.words[0]);
         if (it == handlers.end()) return error = "unknown statement " + s.words[0], false;
@@ -324,6 +351,12 @@ const Service* Config::findService(const std::string& serverID) const {
 const User* Config::findUser(const char* login) const {
     for (const User& u : users)
         if (strcasecmp(u.login.c_str(), login) == 0) return &u;
+    return nullptr;
+}
+
+const Device* Config::findDevice(const std::string& number) const {
+    for (const Device& d : devices)
+        if (d.number == number) return &d;
     return nullptr;
 }
 

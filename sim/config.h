@@ -49,6 +49,16 @@ struct Advert {
     bool inList = true;   // listed by the name server
 };
 
+// A device of the switch. A station makes and takes calls; a group is a
+// pickup group whose members' alerting calls any member may pick up.
+enum class DeviceKind { station, group };
+
+struct Device {
+    std::string number;                 // its DeviceID: at most 63 characters
+    DeviceKind kind = DeviceKind::station;
+    std::vector<std::string> members;   // a group's stations
+};
+
 struct User {
     std::string login;
     std::string password;  // the simulator's own; never logged
@@ -60,6 +70,7 @@ struct Config {
     std::vector<Service> services;
     std::vector<Advert> adverts;
     std::vector<User> users;
+    std::vector<Device> devices;       // in configuration order
     // Texts of the open confirmation (at most 20 characters each, no blanks).
     std::string libVer = "QSIM-1.0";
     std::string qsrvVer = "QSIM-3.1";
@@ -73,6 +84,7 @@ struct Config {
 
     const Service* findService(const std::string& serverID) const;
     const User* findUser(const char* login) const;
+    const Device* findDevice(const std::string& number) const;
 };
 
 // The SAP service type of a stream type (0 for others).

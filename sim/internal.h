@@ -5,6 +5,7 @@
 #include "sim/message_io.h"
 #include "sim/simulator.h"
 
+#include "client/asn1/modules.h"
 #include "client/session/frame.h"
 
 #include <spxserver/server.h>
@@ -47,6 +48,10 @@ struct Connection {
 // What a connection's loop does after a message was handled.
 enum class Next { read, closeWhenPeerDoes, end };
 
+// The call-control switch and its monitors (csta_service.cpp).
+struct CstaState;
+std::shared_ptr<CstaState> makeCstaState(const Config& config);
+
 // Whether an answer went out.
 enum class Sent { yes, withheld, dropped };
 
@@ -68,6 +73,7 @@ struct Simulator::Impl {
     std::vector<std::shared_ptr<Connection>> connections;
     std::vector<ReceivedMessage> record;
     std::mt19937 random{std::random_device{}()};
+    std::shared_ptr<CstaState> csta;  // made from `config`, whose devices it points into
 
     ~Impl();
 
@@ -85,7 +91,7 @@ struct Simulator::Impl {
     // ends the connection at once, after half of `partial` when given.
     bool send(Connection& c, const Bytes& message);
     Sent answer(Connection& c, uint16_t requestType, const MessageHeader& header,
-                const void* value);
+                const void* value, const ql::asn1::Module& module = ql::asn1::acs_asn_tbl);
     void drop(Connection& c, const Bytes* partial);
     // The faults of the connection, or of its name server or service.
     Faults faultsFor(const Connection& c, uint16_t requestType) const;
@@ -105,6 +111,10 @@ struct Simulator::Impl {
 // is only recorded).
 using Handler = Next (*)(Simulator::Impl&, Connection&, const ql::frame::FrameView&);
 Handler findHandler(Source source, uint16_t messageClass, uint16_t messageType);
+// The csta requests' handler (csta_service.cpp), or nullptr.
+Handler findCstaHandler(Source source, uint16_t messageClass);
+// Ends the monitors and status watches of a stream that closes.
+void forgetCstaStream(Simulator::Impl& s, Connection& c);
 
 // Applies the faults that change a message's bytes (sap.cpp has its own).
 void disturb(Bytes& message, const Faults& faults);

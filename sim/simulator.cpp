@@ -40,6 +40,7 @@ std::unique_ptr<Simulator> Simulator::start(const Config& config, uint16_t portO
     impl->settings = base;
     impl->settings.port_offset = portOffset;
     impl->serviceFaults.resize(config.services.size());
+    impl->csta = makeCstaState(impl->config);
     int e = 0;
     auto fail = [&](std::string text) {
         error = std::move(text);
@@ -254,12 +255,12 @@ Faults Simulator::Impl::faultsFor(const Connection& c, uint16_t requestType) con
 }
 
 Sent Simulator::Impl::answer(Connection& c, uint16_t requestType, const MessageHeader& header,
-                             const void* value) {
+                             const void* value, const ql::asn1::Module& module) {
     const Faults f = faultsFor(c, requestType);
     if (f.noAnswer) return Sent::withheld;
     if (f.delayMs > 0 && !pause(stopFd, f.delayMs)) return Sent::dropped;
     Bytes message;
-    if (!buildMessage(header, ql::asn1::acs_asn_tbl, value, nullptr, message)) return Sent::withheld;
+    if (!buildMessage(header, module, value, nullptr, message)) return Sent::withheld;
     disturb(message, f);
     if (f.drop != Faults::Drop::none) {
         drop(c, f.drop == Faults::Drop::midMessage ? &message : nullptr);

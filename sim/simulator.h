@@ -106,6 +106,9 @@ public:
     bool sendFailureEvent(uint16_t connection, int32_t error);
     bool flood(uint16_t connection, unsigned count, int32_t error);
     bool dropConnection(uint16_t connection, bool midMessage);
+    // A QsrvAlarmInfoEvent (class 11) to every open administration stream,
+    // when alarm notification is on; how many streams it went to.
+    size_t raiseAlarm(const std::string& message);
 
     std::vector<ReceivedMessage> received() const;
     // Waits until at least `count` messages are recorded.

@@ -2,6 +2,9 @@
 
 #include "client/asn1/codec.h"
 #include "client/asn1/modules.h"
+#include "client/login/encrypt.h"
+
+#include <quillon/acs.h>
 
 #include <ipxnet/address.h>
 #include <ipxnet/wire.h>
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 
 namespace simtest {
 
@@ -135,6 +139,35 @@ std::vector<Bytes> sapQuery(const ipxnet::Settings& settings, uint16_t queryType
             return replies;
         replies.emplace_back(datagram, datagram + r.bytes);
     }
+}
+
+std::unique_ptr<SpxClient> openStream(const qlsim::Simulator& sim, const std::string& serverID,
+                                      int32_t streamType, const char* login,
+                                      const char* password, const char* apiVer) {
+    const auto address = sim.serviceAddress(serverID);
+    auto client = address ? SpxClient::connect(sim.settings(), *address) : nullptr;
+    if (!client) return ADD_FAILURE() << "cannot reach " << serverID, nullptr;
+    ACSKeyRequest key{};
+    std::snprintf(key.loginID, sizeof key.loginID, "%s", login);
+    Reply challenge;
+    if (!client->request(ACSKeyRequest_PDU, &key) || !receiveReply(*client, challenge) ||
+        !challenge.value)
+        return ADD_FAILURE() << "no challenge", nullptr;
+    const auto& k = challenge.as<ACSKeyReply>();  // ACSAuthReply begins alike
+    ACSOpenStream open{};
+    open.streamType = streamType;
+    std::snprintf(open.serverID, sizeof open.serverID, "%s", serverID.c_str());
+    std::snprintf(open.loginID, sizeof open.loginID, "%s", login);
+    open.cryptPass.length = 8;
+    ql::login::scramblePassword(static_cast<uint32_t>(k.objectID), password, k.key.value,
+                                open.cryptPass.value);
+    open.level = 1;
+    std::snprintf(open.apiVer, sizeof open.apiVer, "%s", apiVer);
+    Reply opened;
+    if (!client->request(ACSOpenStream_PDU, &open) || !receiveReply(*client, opened) ||
+        opened.header.messageType != ACSOpenStreamConfEvent_PDU)
+        return ADD_FAILURE() << "open of " << serverID << " not confirmed", nullptr;
+    return client;
 }
 
 std::unique_ptr<qlsim::Simulator> startSim(const std::string& configText) {

@@ -82,6 +82,13 @@ bool receiveReply(SpxClient& client, Reply& out, int timeoutMs = 5000);
 std::vector<Bytes> sapQuery(const ipxnet::Settings& settings, uint16_t queryType,
                             uint16_t serviceType, int ms = 300);
 
+// Connects to service `serverID` and opens a stream of `streamType` with the
+// login; nullptr (with a test failure) unless the open is confirmed.
+std::unique_ptr<SpxClient> openStream(const qlsim::Simulator& sim, const std::string& serverID,
+                                      int32_t streamType, const char* login = "demo",
+                                      const char* password = "demo",
+                                      const char* apiVer = "QL1-5");
+
 // A simulator on a free port offset, started from configuration text.
 std::unique_ptr<qlsim::Simulator> startSim(const std::string& configText);
 

@@ -21,6 +21,7 @@ TEST(SimConfig, DefaultServesTheDemo) {
     const User* demo = config->findUser("DEMO");  // logins match without regard to case
     ASSERT_TRUE(demo);
     EXPECT_EQ(demo->password, "demo");
+    EXPECT_TRUE(config->findDevice("201"));  // the switch has devices to call
 }
 
 TEST(SimConfig, StatementsAndAdvertOrder) {
@@ -90,12 +91,34 @@ TEST(SimConfig, ErrorsNameTheLine) {
         {"service csta A socket=0x4000\n", "two listeners on socket 16384"},
         {"service csta A socket=0x5000\nservice oam B socket=0x5000\n",
          "two listeners on socket 20480"},
+        {"device\n", "line 1: expected: device <number> attributes"},
+        {"device " + std::string(64, '1') + "\n", "line 1: device number longer than 63"},
+        {"device 201\ndevice 201\n", "line 2: a second device 201"},
+        {"device 201 type=trunk\n", "line 1: type is station or group"},
+        {"device 201 members=202\n", "line 1: members belong to a group"},
+        {"device 290 type=group members=201\n", "line 1: member 201 is no station named before"},
+        {"device 290 type=group\ndevice 291 type=group members=290\n",
+         "line 2: member 290 is no station named before"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(Config::parse(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+TEST(SimConfig, DevicesInOrderWithTheirGroups) {
+    std::string error;
+    const auto config = Config::parse(
+        "device 201\ndevice 202 type=station\ndevice 290 type=group members=201:202\n", error);
+    ASSERT_TRUE(config) << error;
+    ASSERT_EQ(config->devices.size(), 3u);
+    EXPECT_EQ(config->devices[1].number, "202");
+    const Device* group = config->findDevice("290");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->kind, DeviceKind::group);
+    EXPECT_EQ(group->members, (std::vector<std::string>{"201", "202"}));
+    EXPECT_FALSE(config->findDevice("999"));
 }
 
 TEST(SimConfig, ErrorsNeverEchoAPassword) {

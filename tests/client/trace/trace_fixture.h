@@ -17,10 +17,11 @@ extern char** environ;
 
 namespace tracetest {
 
-// A trace_peer process: its standard input held open until finish().
+// A helper process (trace_peer unless named): its standard input held open
+// until finish().
 class Peer {
 public:
-    explicit Peer(std::vector<std::string> args) {
+    explicit Peer(std::vector<std::string> args, const char* program = QL_TRACE_PEER) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -28,11 +29,11 @@ public:
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-        args.insert(args.begin(), QL_TRACE_PEER);
+        args.insert(args.begin(), program);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, QL_TRACE_PEER, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, program, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         close(out[1]);
@@ -46,6 +47,13 @@ public:
         std::string text;
         char c;
         while (read(output_, &c, 1) == 1 && c != '\n') text += c;
+        return text;
+    }
+    // Everything the peer still writes until it ends.
+    std::string rest() {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = read(output_, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
         return text;
     }
     // Lets the peer end; its exit status.

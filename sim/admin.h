@@ -1,0 +1,147 @@
+// The administration side of the simulator, shared by its services: the
+// security database and its connections (sdb_service.cpp), the Qserver's
+// own settings and the streams it has seen (qoam_service.cpp), the CSTA
+// server's tracing and the driver request (csrv_service.cpp).
+#pragma once
+
+#include "sim/internal.h"
+#include "sim/sdb_store.h"
+
+#include <quillon/acs.h>
+
+#include "client/asn1/codec.h"
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qlsim {
+
+// The selection a connection made last: what a cursor walks through.
+struct SdbSelection {
+    uint32_t fileType = 0;
+    SdbKeys keys;
+    std::vector<int32_t> attributes;  // empty: every attribute
+};
+
+// One open database connection of an administration stream.
+struct SdbConnection {
+    const Connection* owner = nullptr;
+    std::string context;
+    std::optional<SdbSelection> selection;
+    bool cursor = false;
+    std::optional<std::vector<SdbObject>> transaction;  // the database at its start
+};
+
+// A stream as the Qserver's status lists show it.
+struct StreamRecord {
+    uint16_t id = 0;
+    std::string login, appName;
+    std::time_t opened = 0, closed = 0;
+    bool msgTrace = false;
+};
+
+// A registered Qlink: its driver record and CSTA-server tracing.
+struct QlinkState {
+    std::string name;
+    int16_t driverID = 0;
+    bool msgTrace = false;
+    bool cstaTrace = false, roseTrace = false;
+    bool hasResource = true;      // its Qserver resource record exists
+    bool hasCsrvResource = true;  // its CSTA-server record exists
+    int32_t qldiSize = 64, hwMark = 48, qldiBufSize = 4096, qldiBufMax = 64;
+    int16_t connECB = 4, rcvECB = 8, sendECB = 8, connECBMax = 16, rcvECBMax = 32,
+            sendECBMax = 32, invokeMax = 1024, tcpMaxConnsUsed = 0;
+    int32_t csdiMaxBytes = 65536, csdiHwMark = 49152, csdiLwMark = 16384;
+};
+
+// The Qserver's settings that the administration requests read and change.
+struct QserverSettings {
+    bool workStation = false, alarmNotify = false, sdbCheck = false;
+    int16_t highWMark = 80;
+    std::vector<int16_t> destinations = {1};
+    int32_t elogSize = 1024, mtrSize = 1024;
+    int16_t maxTcpConns = 32;
+    bool advertiseNS = true, supplementPDS = false, spxEnabled = true, tcpEnabled = false;
+    int16_t tcpPort = 0x0FA0;
+    std::string tcpAddress = "127.0.0.1";
+    int32_t tcpNameFormat = 0;
+    bool autoAdmin = false;
+    bool logSdbChanges = false;
+    int32_t sdbLogSize = 512;
+    bool cstaTrace = false, roseTrace = false;  // the CSTA server's own
+};
+
+struct AdminState {
+    std::mutex lock;  // guards everything below; never held while sending
+    SdbStore sdb;
+    std::map<uint16_t, SdbConnection> sdbConnections;
+    uint16_t nextSdbConnection = 1;
+    QserverSettings settings;
+    std::vector<QlinkState> qlinks;
+    std::map<uint16_t, StreamRecord> openStreams;
+    std::vector<StreamRecord> closedStreams;  // the newest last
+};
+
+// A request's value decoded into the codec's own memory for the length of
+// a handler; false when it does not decode.
+class ModuleValue {
+public:
+    ModuleValue(const ql::asn1::Module& module, const ql::frame::FrameView& v)
+        : module_(module), pdu_(v.header.messageType) {
+        if (ql::asn1::decodePDUAlloc(module, pdu_, v.pdu, v.header.pduLength, &value_) !=
+            ql::asn1::CodecStatus::ok)
+            value_ = nullptr;
+    }
+    ~ModuleValue() {
+        if (value_) ql::asn1::releasePDU(module_, pdu_, value_);
+    }
+    ModuleValue(const ModuleValue&) = delete;
+    ModuleValue& operator=(const ModuleValue&) = delete;
+    explicit operator bool() const { return value_ != nullptr; }
+    template <class T>
+    const T& as() const { return *static_cast<const T*>(value_); }
+
+private:
+    const ql::asn1::Module& module_;
+    unsigned pdu_;
+    void* value_ = nullptr;
+};
+
+// Whether `c` is an open stream of an administration service.
+bool isOpenOamStream(const Simulator::Impl& s, const Connection& c);
+
+// The header of an answer of `messageClass` and `type` to `request`.
+MessageHeader answerHeader(const MessageHeader& request, uint16_t messageClass, uint16_t type);
+
+// Sends `records` as answers of `type` in `messageClass`, at most `page`
+// records each (one empty answer when there are none); `fill(conf, count,
+// first record, numLeft)` makes one answer, numLeft counting the records of
+// the parts still to come.
+template <class Conf, class Record, class Fill>
+Next sendParts(Simulator::Impl& s, Connection& c, const MessageHeader& request,
+               uint16_t messageClass, uint16_t type, const ql::asn1::Module& module,
+               std::vector<Record>& records, size_t page, Fill fill) {
+    size_t sent = 0;
+    do {
+        const size_t count = std::min(page, records.size() - sent);
+        Conf conf{};
+        fill(conf, static_cast<uint32_t>(count), records.data() + sent,
+             static_cast<int32_t>(records.size() - sent - count));
+        sent += count;
+        if (s.answer(c, request.messageType, answerHeader(request, messageClass, type), &conf,
+                     module) == Sent::dropped)
+            return Next::end;
+    } while (sent < records.size());
+    return Next::read;
+}
+
+// The services' handlers, one per request class.
+Next sdbRequestHandler(Simulator::Impl& s, Connection& c, const ql::frame::FrameView& v);
+Next qoamRequestHandler(Simulator::Impl& s, Connection& c, const ql::frame::FrameView& v);
+Next csrvRequestHandler(Simulator::Impl& s, Connection& c, const ql::frame::FrameView& v);
+Next drvrRequestHandler(Simulator::Impl& s, Connection& c, const ql::frame::FrameView& v);
+
+}  // namespace qlsim

@@ -1,0 +1,74 @@
+// The administration state's life: made at start (the database read from
+// its file), told of streams that open and close, and the dispatch of the
+// administration request classes.
+#include "sim/admin.h"
+
+#include <quillon/framing.h>
+
+namespace qlsim {
+
+std::shared_ptr<AdminState> makeAdminState(const Config& config, std::string& error) {
+    auto state = std::make_shared<AdminState>();
+    state->sdb = SdbStore(config.sdbFile);
+    if (!state->sdb.load(error)) return nullptr;
+    int16_t id = 1;
+    for (const Qlink& q : config.qlinks) {
+        QlinkState link;
+        link.name = q.name;
+        link.driverID = q.driverID ? q.driverID : id;
+        id = static_cast<int16_t>(link.driverID + 1);
+        state->qlinks.push_back(link);
+    }
+    return state;
+}
+
+Handler findAdminHandler(Source source, uint16_t messageClass) {
+    if (source != Source::service) return nullptr;
+    switch (messageClass) {
+    case sdbRequest: return sdbRequestHandler;
+    case qoamRequest: return qoamRequestHandler;
+    case csrvRequest: return csrvRequestHandler;
+    case drvrRequest: return drvrRequestHandler;
+    default: return nullptr;
+    }
+}
+
+void noteStreamOpened(Simulator::Impl& s, Connection& c, const char* login, const char* appName) {
+    std::lock_guard<std::mutex> l(s.admin->lock);
+    StreamRecord& r = s.admin->openStreams[c.id];
+    r = StreamRecord{};
+    r.id = c.id;
+    r.login = login;
+    r.appName = appName;
+    r.opened = std::time(nullptr);
+}
+
+// The stream's database connections end with it; it moves to the list of
+// closed streams, of which the newest 64 are kept.
+void forgetAdminStream(Simulator::Impl& s, Connection& c) {
+    AdminState& a = *s.admin;
+    std::lock_guard<std::mutex> l(a.lock);
+    std::erase_if(a.sdbConnections, [&](const auto& e) { return e.second.owner == &c; });
+    const auto it = a.openStreams.find(c.id);
+    if (it == a.openStreams.end()) return;
+    it->second.closed = std::time(nullptr);
+    a.closedStreams.push_back(it->second);
+    a.openStreams.erase(it);
+    constexpr size_t kClosedKept = 64;
+    if (a.closedStreams.size() > kClosedKept) a.closedStreams.erase(a.closedStreams.begin());
+}
+
+bool isOpenOamStream(const Simulator::Impl& s, const Connection& c) {
+    return c.source == Source::service && c.state == StreamState::open &&
+           s.config.services[c.service].streamType == oamStream;
+}
+
+MessageHeader answerHeader(const MessageHeader& request, uint16_t messageClass, uint16_t type) {
+    MessageHeader h{};
+    h.messageClass = messageClass;
+    h.messageType = type;
+    h.invokeID = request.invokeID;
+    return h;
+}
+
+}  // namespace qlsim

@@ -1,0 +1,448 @@
+// The Qserver's own administration (class 10) on an open administration
+// stream, answered in class 12: its settings, the status lists of Qlinks
+// and streams (in parts counted down by numLeft), message tracing, the
+// driver resources, and alarms (class 11) raised on demand. A request
+// without a confirmation changes the settings and is not answered; the
+// module has no failure answer, so what cannot be served is only recorded.
+#include "sim/admin.h"
+
+#include <quillon/qoam.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace qlsim {
+namespace {
+
+using ql::frame::FrameView;
+using Impl = Simulator::Impl;
+
+const ql::asn1::Module& kQoam = ql::asn1::qoam_unix_asn_tbl;
+
+template <size_t N>
+void putText(char (&field)[N], const std::string& text) {
+    std::snprintf(field, N, "%s", text.c_str());
+}
+
+OAMDate dateOf(std::time_t t) {
+    OAMDate d{};
+    if (t == 0) return d;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    d.year = static_cast<int16_t>(tm.tm_year + 1900);
+    d.month = static_cast<int16_t>(tm.tm_mon + 1);
+    d.date = static_cast<int16_t>(tm.tm_mday);
+    d.hour = static_cast<int16_t>(tm.tm_hour);
+    d.min = static_cast<int16_t>(tm.tm_min);
+    d.sec = static_cast<int16_t>(tm.tm_sec);
+    d.day = static_cast<int16_t>(tm.tm_wday);
+    return d;
+}
+
+struct Call {
+    Impl& s;
+    Connection& c;
+    const FrameView& v;
+    AdminState& a;
+
+    Next send(uint16_t type, const void* value) {
+        return s.answer(c, v.header.messageType, answerHeader(v.header, qoamConf, type), value,
+                        kQoam) == Sent::dropped
+                   ? Next::end
+                   : Next::read;
+    }
+    Next confirm(uint16_t type) {
+        const uint8_t null = 0;
+        return send(type, &null);
+    }
+    template <class Conf, class Record, class Fill>
+    Next parts(uint16_t type, std::vector<Record>& records, Fill fill) {
+        return sendParts<Conf>(s, c, v.header, qoamConf, type, kQoam, records, s.config.oamPage,
+                               fill);
+    }
+};
+
+QlinkState* qlinkNamed(AdminState& a, const char* name) {
+    for (QlinkState& q : a.qlinks)
+        if (q.name == name) return &q;
+    return nullptr;
+}
+
+// ---- Settings -----------------------------------------------------------------
+
+// The requests that only change a setting (no confirmation), and those
+// answered with a bare confirmation.
+Next setRequest(Call& call, const void* value) {
+    AdminState& a = call.a;
+    QserverSettings& q = a.settings;
+    const uint16_t type = call.v.header.messageType;
+    uint16_t confirmation = 0;
+    {
+        std::lock_guard<std::mutex> l(a.lock);
+        switch (type) {
+        case QsrvBelieveWorkStationID_PDU: q.workStation = *static_cast<const uint8_t*>(value); break;
+        case QsrvSetAlarmNotify_PDU: q.alarmNotify = *static_cast<const uint8_t*>(value); break;
+        case QsrvSetSDBCheck_PDU: q.sdbCheck = *static_cast<const uint8_t*>(value); break;
+        case QsrvSetAdvertiseNs_PDU: q.advertiseNS = *static_cast<const uint8_t*>(value); break;
+        case QsrvSetPdsAdvertising_PDU: q.supplementPDS = *static_cast<const uint8_t*>(value); break;
+        case QsrvSetAutoAdmin_PDU: q.autoAdmin = *static_cast<const uint8_t*>(value); break;
+        case QsrvSetHighWaterMark_PDU:
+            q.highWMark = static_cast<const QsrvSetHighWaterMark*>(value)->highWMark;
+            break;
+        case QsrvSetErrLevelMask_PDU: {
+            const auto& d = static_cast<const QsrvSetErrLevelMask*>(value)->destinations;
+            q.destinations.assign(d.list, d.list + d.count);
+            break;
+        }
+        case QsrvSetFileSize_PDU: {
+            const auto& r = *static_cast<const QsrvSetFileSize*>(value);
+            q.elogSize = r.elogSize;
+            q.mtrSize = r.mtrSize;
+            break;
+        }
+        case QsrvSetTcpOptions_PDU: {
+            const auto& r = *static_cast<const QsrvSetTcpOptions*>(value);
+            q.maxTcpConns = r.maxTcpConns;
+            q.tcpEnabled = r.tcpEnabled;
+            q.tcpAddress = r.tcpAddress;
+            q.tcpNameFormat = r.tcpNameFormat;
+            confirmation = QsrvSetTcpOptionsConfEvent_PDU;
+            break;
+        }
+        case QsrvSetSpxOptions_PDU:
+            q.spxEnabled = static_cast<const QsrvSetSpxOptions*>(value)->spxEnabled;
+            confirmation = QsrvSetSpxOptionsConfEvent_PDU;
+            break;
+        case QsrvSetSdbLogOptions_PDU: {
+            const auto& r = *static_cast<const QsrvSetSdbLogOptions*>(value);
+            q.logSdbChanges = r.logSdbChanges;
+            q.sdbLogSize = r.sdbLogSize;
+            confirmation = QsrvSetSdbLogOptionsConfEvent_PDU;
+            break;
+        }
+        }
+    }
+    return confirmation ? call.confirm(confirmation) : Next::read;
+}
+
+// Tracing of a Qlink (driverFlag set) and of a stream (clientFlag set).
+Next msgTraceRequest(Call& call, const void* value) {
+    const auto& r = *static_cast<const QsrvSetMsgTrace*>(value);
+    std::lock_guard<std::mutex> l(call.a.lock);
+    if (r.driverFlag)
+        for (QlinkState& q : call.a.qlinks)
+            if (q.driverID == r.driverID) q.msgTrace = r.driverTrace;
+    if (r.clientFlag) {
+        const auto it = call.a.openStreams.find(static_cast<uint16_t>(r.clientID));
+        if (it != call.a.openStreams.end()) it->second.msgTrace = r.clientTrace;
+    }
+    return Next::read;
+}
+
+Next infoRequest(Call& call, const void*) {
+    QsrvGetQsrvInfoConfEvent conf{};
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        const QserverSettings& q = call.a.settings;
+        conf.workStation = q.workStation;
+        conf.alarmNotify = q.alarmNotify;
+        for (const QlinkState& link : call.a.qlinks) conf.traceDrivers |= link.msgTrace;
+        for (const auto& e : call.a.openStreams) conf.traceClients |= e.second.msgTrace;
+        putText(conf.qsrvVersion, call.s.config.qsrvVer);
+        conf.highWMark = q.highWMark;
+        conf.levelMask = 0xFF;
+        conf.sdbCheck = q.sdbCheck;
+        conf.destinations.count = static_cast<uint16_t>(std::min<size_t>(q.destinations.size(), 6));
+        std::copy_n(q.destinations.begin(), conf.destinations.count, conf.destinations.list);
+    }
+    return call.send(QsrvGetQsrvInfoConfEvent_PDU, &conf);
+}
+
+Next infoExtRequest(Call& call, const void*) {
+    QsrvGetQsrvInfoExtConfEvent conf{};
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        const QserverSettings& q = call.a.settings;
+        conf.maxTcpConns = q.maxTcpConns;
+        conf.advertiseNS = q.advertiseNS;
+        conf.supplementPDS = q.supplementPDS;
+        conf.spxEnabled = q.spxEnabled;
+        conf.tcpEnabled = q.tcpEnabled;
+        conf.tcpPort = q.tcpPort;
+        putText(conf.tcpAddress, q.tcpAddress);
+        conf.tcpNameFormat = q.tcpNameFormat;
+        conf.autoAdmin = q.autoAdmin;
+    }
+    return call.send(QsrvGetQsrvInfoExtConfEvent_PDU, &conf);
+}
+
+Next fileSizeRequest(Call& call, const void*) {
+    QsrvGetFileSizeConfEvent conf{};
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        conf.elogSize = call.a.settings.elogSize;
+        conf.mtrSize = call.a.settings.mtrSize;
+    }
+    return call.send(QsrvGetFileSizeConfEvent_PDU, &conf);
+}
+
+Next sdbLogRequest(Call& call, const void*) {
+    QsrvGetSdbLogOptionsConfEvent conf{};
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        conf.logSdbChanges = call.a.settings.logSdbChanges;
+        conf.sdbLogSize = call.a.settings.sdbLogSize;
+    }
+    return call.send(QsrvGetSdbLogOptionsConfEvent_PDU, &conf);
+}
+
+// ---- Status lists --------------------------------------------------------------
+
+Next driverInfoRequest(Call& call, const void*) {
+    std::vector<QsrvDriverInfo> records;
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        for (const QlinkState& q : call.a.qlinks) {
+            QsrvDriverInfo d{};
+            d.driverID = q.driverID;
+            putText(d.drvrAdvName, q.name);
+            d.maxBytes = q.qldiBufSize;
+            d.msgTrace = q.msgTrace;
+            records.push_back(d);
+        }
+    }
+    const OAMDate now = dateOf(std::time(nullptr));
+    return call.parts<QsrvGetDriverInfoConfEvent>(
+        QsrvGetDriverInfoConfEvent_PDU, records,
+        [&](QsrvGetDriverInfoConfEvent& conf, uint32_t count, QsrvDriverInfo* first, int32_t left) {
+            conf.minUpd = conf.hourUpd = now;
+            conf.numLeft = left;
+            conf.drvInfo = {count, first};
+        });
+}
+
+ConnectListEntry entryOf(const StreamRecord& r) {
+    ConnectListEntry e{};
+    e.connectionID = r.id;
+    putText(e.login, r.login);
+    putText(e.appName, r.appName);
+    e.timeOpened = dateOf(r.opened);
+    e.timeClosed = dateOf(r.closed);
+    e.msgTrace = r.msgTrace;
+    e.connState = r.closed ? 0 : 1;
+    return e;
+}
+
+// The open streams (with their update times) or the closed ones.
+Next streamListRequest(Call& call, const void*) {
+    const bool open = call.v.header.messageType == QsrvGetConnectIDList_PDU;
+    std::vector<ConnectListEntry> records;
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        if (open)
+            for (const auto& e : call.a.openStreams) records.push_back(entryOf(e.second));
+        else
+            for (const StreamRecord& r : call.a.closedStreams) records.push_back(entryOf(r));
+    }
+    if (!open)
+        return call.parts<QsrvGetOldConnectIDConfEvent>(
+            QsrvGetOldConnectIDConfEvent_PDU, records,
+            [](QsrvGetOldConnectIDConfEvent& conf, uint32_t count, ConnectListEntry* first,
+               int32_t left) {
+                conf.numLeft = left;
+                conf.clientInfo = {count, first};
+            });
+    const OAMDate now = dateOf(std::time(nullptr));
+    return call.parts<QsrvGetConnectIDConfEvent>(
+        QsrvGetConnectIDConfEvent_PDU, records,
+        [&](QsrvGetConnectIDConfEvent& conf, uint32_t count, ConnectListEntry* first, int32_t left) {
+            conf.minUpd = conf.hourUpd = now;
+            conf.numLeft = left;
+            conf.clientInfo = {count, first};
+        });
+}
+
+// Ends a stream at once, as a Qserver drops a client.
+Next dropRequest(Call& call, const void* value) {
+    const auto& r = *static_cast<const QsrvDropClient*>(value);
+    if (auto target = call.s.find(static_cast<uint16_t>(r.connectionID))) call.s.drop(*target, nullptr);
+    return Next::read;
+}
+
+QsrvDriverResource resourceOf(const QlinkState& q) {
+    QsrvDriverResource d{};
+    d.driverID = q.driverID;
+    putText(d.drvrAdvName, q.name);
+    d.qldiSize = q.qldiSize;
+    d.hwMark = q.hwMark;
+    d.qldiBufSize = q.qldiBufSize;
+    d.qldiBufMax = q.qldiBufMax;
+    d.connEcbAdmined = q.connECB;
+    d.rcvEcbAdmined = q.rcvECB;
+    d.sendEcbAdmined = q.sendECB;
+    d.connEcbMax = q.connECBMax;
+    d.rcvEcbMax = q.rcvECBMax;
+    d.sendEcbMax = q.sendECBMax;
+    d.invokeMax = q.invokeMax;
+    return d;
+}
+
+Next resourcesRequest(Call& call, const void*) {
+    const bool ext = call.v.header.messageType == QsrvGetDriverResourcesExt_PDU;
+    std::vector<QsrvDriverResource> plain;
+    std::vector<QsrvDriverResourceExt> extended;
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        for (const QlinkState& q : call.a.qlinks) {
+            if (!q.hasResource) continue;
+            plain.push_back(resourceOf(q));
+            QsrvDriverResourceExt e{};
+            e.drvRes = plain.back();
+            e.tcpMaxConns = call.a.settings.maxTcpConns;
+            e.tcpMaxConnsUsed = q.tcpMaxConnsUsed;
+            putText(e.drvrVersion, call.s.config.drvrVer);
+            e.streamType = 1;
+            extended.push_back(e);
+        }
+    }
+    if (ext)
+        return call.parts<QsrvGetDriverResExtConfEvent>(
+            QsrvGetDriverResExtConfEvent_PDU, extended,
+            [](QsrvGetDriverResExtConfEvent& conf, uint32_t count, QsrvDriverResourceExt* first,
+               int32_t left) {
+                conf.numLeft = left;
+                conf.drvInfo = {count, first};
+            });
+    return call.parts<QsrvGetDriverResConfEvent>(
+        QsrvGetDriverResConfEvent_PDU, plain,
+        [](QsrvGetDriverResConfEvent& conf, uint32_t count, QsrvDriverResource* first, int32_t left) {
+            conf.numLeft = left;
+            conf.drvInfo = {count, first};
+        });
+}
+
+// Set, TCP set and delete of a Qlink's resource record; a set makes the
+// record again after a delete. Unknown Qlinks are confirmed unchanged.
+Next resourceChangeRequest(Call& call, const void* value) {
+    const uint16_t type = call.v.header.messageType;
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        QlinkState* q = qlinkNamed(call.a, static_cast<const char*>(value));  // the name comes first
+        if (q && type == QsrvDeleteDriverResource_PDU) q->hasResource = false;
+        if (q && type == QsrvSetDriverTcpResource_PDU)
+            q->tcpMaxConnsUsed = static_cast<const QsrvSetDriverTcpResource*>(value)->tcpMaxConnsUsed;
+        if (q && type == QsrvSetDriverResource_PDU) {
+            const auto& r = *static_cast<const QsrvSetDriverResource*>(value);
+            q->hasResource = true;
+            q->qldiSize = r.qldiSize;
+            q->hwMark = r.hwMark;
+            q->qldiBufSize = r.qldiBufSize;
+            q->qldiBufMax = r.qldiBufMax;
+            q->connECB = r.connECB;
+            q->rcvECB = r.rcvECB;
+            q->sendECB = r.sendECB;
+            q->connECBMax = r.connECBMax;
+            q->rcvECBMax = r.rcvECBMax;
+            q->sendECBMax = r.sendECBMax;
+            q->invokeMax = r.invokeMax;
+        }
+    }
+    return call.confirm(static_cast<uint16_t>(type + 1));
+}
+
+Next aboutRequest(Call& call, const void*) {
+    const Config& cfg = call.s.config;
+    std::vector<QsrvGetAbout> records(3);
+    const std::pair<std::string, const char*> texts[] = {
+        {cfg.qsrvVer, "Qserver simulator"}, {cfg.drvrVer, "Switch driver"}, {cfg.libVer, "Server library"}};
+    for (size_t i = 0; i < records.size(); ++i) {
+        putText(records[i].aboutVer, texts[i].first);
+        putText(records[i].aboutString, texts[i].second);
+    }
+    return call.parts<QsrvGetAboutConfEvent>(
+        QsrvGetAboutConfEvent_PDU, records,
+        [](QsrvGetAboutConfEvent& conf, uint32_t count, QsrvGetAbout* first, int32_t left) {
+            conf.numLeft = left;
+            conf.aboutInfo = {count, first};
+        });
+}
+
+using Operation = Next (*)(Call&, const void*);
+struct Route {
+    uint16_t type;
+    Operation operation;
+};
+
+const Route kRequests[] = {
+    {QsrvBelieveWorkStationID_PDU, setRequest},
+    {QsrvSetAlarmNotify_PDU, setRequest},
+    {QsrvSetHighWaterMark_PDU, setRequest},
+    {QsrvSetMsgTrace_PDU, msgTraceRequest},
+    {QsrvSetErrLevelMask_PDU, setRequest},
+    {QsrvGetQsrvInfo_PDU, infoRequest},
+    {QsrvGetDriverInfo_PDU, driverInfoRequest},
+    {QsrvDropClient_PDU, dropRequest},
+    {QsrvGetConnectIDList_PDU, streamListRequest},
+    {QsrvGetOldConnectIDList_PDU, streamListRequest},
+    {QsrvSetSDBCheck_PDU, setRequest},
+    {QsrvGetDriverResources_PDU, resourcesRequest},
+    {QsrvDeleteDriverResource_PDU, resourceChangeRequest},
+    {QsrvSetDriverResource_PDU, resourceChangeRequest},
+    {QsrvGetFileSize_PDU, fileSizeRequest},
+    {QsrvSetFileSize_PDU, setRequest},
+    {QsrvGetQsrvInfoExt_PDU, infoExtRequest},
+    {QsrvSetTcpOptions_PDU, setRequest},
+    {QsrvSetAdvertiseNs_PDU, setRequest},
+    {QsrvSetPdsAdvertising_PDU, setRequest},
+    {QsrvSetSpxOptions_PDU, setRequest},
+    {QsrvGetDriverResourcesExt_PDU, resourcesRequest},
+    {QsrvSetDriverTcpResource_PDU, resourceChangeRequest},
+    {QsrvGetAboutInfo_PDU, aboutRequest},
+    {QsrvSetAutoAdmin_PDU, setRequest},
+    {QsrvSetSdbLogOptions_PDU, setRequest},
+    {QsrvGetSdbLogOptions_PDU, sdbLogRequest},
+};
+
+}  // namespace
+
+Next qoamRequestHandler(Impl& s, Connection& c, const FrameView& v) {
+    if (!isOpenOamStream(s, c)) return Next::read;
+    for (const Route& r : kRequests)
+        if (r.type == v.header.messageType) {
+            ModuleValue value(kQoam, v);
+            if (!value) return Next::read;
+            Call call{s, c, v, *s.admin};
+            return r.operation(call, &value.as<uint8_t>());
+        }
+    return Next::read;
+}
+
+// An alarm to every open administration stream while alarm notification
+// is on.
+size_t Simulator::raiseAlarm(const std::string& message) {
+    Impl& s = *impl_;
+    {
+        std::lock_guard<std::mutex> l(s.admin->lock);
+        if (!s.admin->settings.alarmNotify) return 0;
+    }
+    std::vector<std::shared_ptr<Connection>> streams;
+    {
+        std::lock_guard<std::mutex> l(s.lock);
+        for (const auto& c : s.connections)
+            if (!c->finished && c->open && c->source == Source::service &&
+                s.config.services[c->service].streamType == oamStream)
+                streams.push_back(c);
+    }
+    MessageHeader h{};
+    h.messageClass = qoamEvent;
+    h.messageType = QsrvAlarmInfoEvent_PDU;
+    QsrvAlarmInfoEvent event{};
+    putText(event.message, message);
+    Bytes bytes;
+    if (!buildMessage(h, kQoam, &event, nullptr, bytes)) return 0;
+    size_t reached = 0;
+    for (const auto& c : streams) reached += s.send(*c, bytes);
+    return reached;
+}
+
+}  // namespace qlsim

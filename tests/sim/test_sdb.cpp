@@ -1,0 +1,436 @@
+// The security database behind an administration stream: raw sdb requests
+// (class 22) and their answers (class 24), the failure codes, continued
+// selections and cursors, and the database file across a restart.
+#include "oam_client.h"
+
+#include <quillon/sdb.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace simtest {
+namespace {
+
+std::string sdbConfig(const std::string& extra = "") {
+    return "service oam PELMORA#QSRV_OAM#OAM#QSIM\n"
+           "user demo demo\n"
+           "close-linger 200\n" +
+           extra;
+}
+
+// Attributes with their texts, as the request records point to them.
+class Attrs {
+public:
+    Attrs(std::initializer_list<std::pair<int32_t, std::string>> items) {
+        for (const auto& [id, text] : items) texts_.push_back({id, text});
+        for (auto& [id, text] : texts_) headers_.push_back({id, text.data()});
+    }
+    Attrs(const Attrs&) = delete;  // the headers point into this one's texts
+    Attrs& operator=(const Attrs&) = delete;
+    SDBAttributeList* list() { return &(attrList_ = {uint32_t(headers_.size()), headers_.data()}); }
+    SDBKeyList* keys() { return &(keyList_ = {uint32_t(headers_.size()), headers_.data()}); }
+
+private:
+    std::vector<std::pair<int32_t, std::string>> texts_;
+    std::vector<SDBAttrHdr> headers_;
+    SDBAttributeList attrList_{};
+    SDBKeyList keyList_{};
+};
+
+// An open stream with one open database connection.
+class Sdb {
+public:
+    explicit Sdb(qlsim::Simulator& sim, const char* context = "OU.TEST") : stream_(sim) {
+        if (!stream_.open()) return;
+        SDBOpenConnection open{};
+        std::snprintf(open.context, sizeof open.context, "%s", context);
+        OamMessage conf;
+        if (call(SDBOpenConnection_PDU, &open, conf) == SDBOpenConnConfEvent_PDU) {
+            connID = conf.as<SDBOpenConnConfEvent>().connID;
+            EXPECT_STREQ(conf.as<SDBOpenConnConfEvent>().context, context);
+        }
+    }
+    bool ready() const { return connID != 0; }
+
+    // Sends a request and answers the type of its answer (0 when none came).
+    uint16_t call(uint16_t type, const void* value, OamMessage& out) {
+        if (!stream_.send(sdbRequest, ql::asn1::sdb_asn_tbl, type, value, 31) || !stream_.receive(out))
+            return 0;
+        EXPECT_EQ(out.header.messageClass, sdbConf);
+        EXPECT_EQ(out.header.invokeID, 31u);
+        return out.header.messageType;
+    }
+    // The failure code of a refused request, 0 when it was confirmed.
+    int32_t failure(uint16_t type, const void* value, int32_t* attrID = nullptr) {
+        OamMessage out;
+        const uint16_t got = call(type, value, out);
+        if (got != SDBUniversalFailureConfEvent_PDU) {
+            EXPECT_EQ(got, type + 1) << "request " << type;
+            return 0;
+        }
+        if (attrID) *attrID = out.as<SDBUniversalFailureConfEvent>().attrID;
+        return out.as<SDBUniversalFailureConfEvent>().error;
+    }
+
+    int32_t insert(uint32_t fileType, Attrs&& attrs) {
+        SDBInsertObject r{connID, fileType, attrs.list()};
+        return failure(SDBInsertObject_PDU, &r);
+    }
+    int32_t modify(uint32_t fileType, Attrs&& keys, Attrs&& attrs) {
+        SDBModifyObject r{connID, fileType, keys.keys(), attrs.list()};
+        return failure(SDBModifyObject_PDU, &r);
+    }
+    int32_t remove(uint32_t fileType, Attrs&& keys) {
+        SDBDeleteObject r{connID, fileType, keys.list()};
+        return failure(SDBDeleteObject_PDU, &r);
+    }
+
+    // One selection answer: its attributes, or the failure code.
+    struct Selected {
+        int32_t error = 0;
+        std::vector<std::pair<int32_t, std::string>> attributes;
+        int16_t retrnCnt = 0;
+        int32_t status = -1;
+    };
+    Selected select(uint32_t fileType, Attrs&& keys, std::vector<int32_t> wanted = {},
+                    int16_t retrnCnt = -1, uint16_t bufSize = 4096) {
+        SDBSelectAttrList list{uint32_t(wanted.size()), wanted.data()};
+        SDBSelectObject r{connID, fileType, keys.keys(), 2, &list, bufSize, retrnCnt};
+        return selected(SDBSelectObject_PDU, &r);
+    }
+    Selected selected(uint16_t type, const void* request) {
+        Selected s;
+        OamMessage out;
+        const uint16_t got = call(type, request, out);
+        if (got == SDBUniversalFailureConfEvent_PDU) {
+            s.error = out.as<SDBUniversalFailureConfEvent>().error;
+            return s;
+        }
+        EXPECT_EQ(got, type + 1);
+        if (got != type + 1) return s;
+        const auto& conf = out.as<SDBSelectObjectConfEvent>();
+        for (uint32_t i = 0; i < conf.attrList->count; ++i)
+            s.attributes.push_back({conf.attrList->list[i].attrID, conf.attrList->list[i].attrDesc});
+        s.retrnCnt = conf.retrnCnt;
+        s.status = conf.status;
+        return s;
+    }
+
+    OamStream& stream() { return stream_; }
+    SDBConnectionID connID = 0;
+
+private:
+    OamStream stream_;
+};
+
+using AttrPairs = std::vector<std::pair<int32_t, std::string>>;
+
+// ---- Objects of every kind -----------------------------------------------------
+
+struct Kind {
+    uint32_t fileType;
+    int32_t key, other;
+};
+
+class SdbObjects : public testing::TestWithParam<Kind> {};
+
+TEST_P(SdbObjects, InsertSelectModifyDelete) {
+    const Kind k = GetParam();
+    auto sim = startSim(sdbConfig());
+    ASSERT_TRUE(sim);
+    Sdb db(*sim);
+    ASSERT_TRUE(db.ready());
+
+    ASSERT_EQ(db.insert(k.fileType, {{k.key, "ALPHA"}, {k.other, "first"}}), 0);
+    ASSERT_EQ(db.insert(k.fileType, {{k.key, "BETA"}, {k.other, "second"}}), 0);
+    auto got = db.select(k.fileType, {{k.key, "alpha"}});  // names match without regard to case
+    EXPECT_EQ(got.error, 0);
+    EXPECT_EQ(got.attributes, (AttrPairs{{k.key, "ALPHA"}, {k.other, "first"}}));
+    EXPECT_EQ(got.status, SDB_NO_MORE_RECORDS);
+
+    ASSERT_EQ(db.modify(k.fileType, {{k.key, "ALPHA"}}, {{k.other, "changed"}}), 0);
+    got = db.select(k.fileType, {{k.key, "ALPHA"}}, {k.other});
+    EXPECT_EQ(got.attributes, (AttrPairs{{k.key, "ALPHA"}, {k.other, "changed"}}));
+    // A rename onto another object's name is refused and changes nothing.
+    int32_t attrID = 0;
+    SDBConnectionID conn = db.connID;
+    Attrs keys{{k.key, "ALPHA"}}, rename{{k.key, "BETA"}};
+    SDBModifyObject clash{conn, k.fileType, keys.keys(), rename.list()};
+    EXPECT_EQ(db.failure(SDBModifyObject_PDU, &clash, &attrID), SDBERR_DUPLICATE_SDB_KEY);
+    EXPECT_EQ(attrID, k.key);
+
+    ASSERT_EQ(db.remove(k.fileType, {{k.key, "ALPHA"}}), 0);
+    EXPECT_EQ(db.select(k.fileType, {{k.key, "ALPHA"}}).error, SDBERR_RECORD_NOT_FOUND);
+    EXPECT_EQ(db.remove(k.fileType, {{k.key, "ALPHA"}}), SDBERR_RECORD_NOT_FOUND);
+    // The other object is still there, and the whole file lists only it.
+    got = db.select(k.fileType, {});
+    EXPECT_EQ(got.attributes, (AttrPairs{{k.key, "BETA"}, {k.other, "second"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, SdbObjects,
+                         testing::Values(Kind{userFile, 100, 101}, Kind{worktopFile, 200, 203},
+                                         Kind{deviceFile, 300, 302}, Kind{dlistFile, 400, 401},
+                                         Kind{qlinkFile, 500, 507}, Kind{qlistFile, 600, 601}),
+                         [](const auto& info) { return "type" + std::to_string(info.param.fileType); });
+
+// ---- Refusals ---------------------------------------------------------------------
+
+TEST(SdbFailures, EachRefusalHasItsCodeAndAttribute) {
+    auto sim = startSim(sdbConfig());
+    ASSERT_TRUE(sim);
+    Sdb db(*sim);
+    ASSERT_TRUE(db.ready());
+    ASSERT_EQ(db.insert(userFile, {{100, "JOE"}}), 0);
+
+    struct Case {
+        const char* what;
+        uint32_t fileType;
+        Attrs attrs;
+        int32_t error, attrID;
+    } cases[] = {
+        {"duplicate name", userFile, {{100, "joe"}, {101, "x"}}, SDBERR_DUPLICATE_SDB_KEY, 100},
+        {"no name", userFile, {{101, "x"}}, SDBERR_MISSING_PRIMARY_KEY, 100},
+        {"worktop attribute on a user", userFile, {{100, "ANN"}, {201, "x"}}, SDBERR_ATTRIBUTE_NOT_IN_FILE, 201},
+        {"dot in the name", deviceFile, {{300, "201.OU"}}, SDBERR_DOT_IN_KEY, 300},
+        {"two kinds at once", userFile | deviceFile, {{100, "ANN"}}, SDBERR_INVALID_FILE_TYPE, 0},
+        {"no kind", 0, {{100, "ANN"}}, SDBERR_INVALID_FILE_TYPE, 0},
+    };
+    for (auto& c : cases) {
+        SDBInsertObject r{db.connID, c.fileType, c.attrs.list()};
+        int32_t attrID = -1;
+        EXPECT_EQ(db.failure(SDBInsertObject_PDU, &r, &attrID), c.error) << c.what;
+        EXPECT_EQ(attrID, c.attrID) << c.what;
+    }
+    // A connection of another stream, or one never opened, is not this one's.
+    Sdb other(*sim);
+    ASSERT_TRUE(other.ready());
+    Attrs attrs{{100, "ANN"}};
+    SDBInsertObject foreign{other.connID, userFile, attrs.list()};
+    EXPECT_EQ(db.failure(SDBInsertObject_PDU, &foreign), SDBERR_CONNECTION_LOST);
+    SDBCloseConnection close{other.connID};
+    EXPECT_EQ(other.failure(SDBCloseConnection_PDU, &close), 0);
+    EXPECT_EQ(other.failure(SDBCloseConnection_PDU, &close), SDBERR_CONNECTION_LOST);
+    // Only the first insert left an object behind.
+    EXPECT_EQ(db.select(userFile, {}).attributes, (AttrPairs{{100, "JOE"}}));
+}
+
+TEST(SdbFailures, AnyStreamButAnOpenAdministrationStreamIsRefused) {
+    auto sim = startSim(sdbConfig());
+    ASSERT_TRUE(sim);
+    auto raw = SpxClient::connect(sim->settings(), *sim->serviceAddress(kOamService));
+    ASSERT_TRUE(raw);
+    MessageHeader h{};
+    h.messageClass = sdbRequest;
+    h.messageType = SDBQueryVersions_PDU;
+    const uint8_t null = 0;
+    Bytes message;
+    ASSERT_TRUE(qlsim::buildMessage(h, ql::asn1::sdb_asn_tbl, &null, nullptr, message));
+    ASSERT_TRUE(raw->send(message));
+    ASSERT_EQ(raw->receive(message), SpxClient::Got::message);
+    ql::frame::FrameView view{};
+    ASSERT_EQ(ql::frame::checkFrame(message.data(), message.size(), &view), ql::frame::FrameStatus::ok);
+    EXPECT_EQ(view.header.messageClass, sdbConf);
+    EXPECT_EQ(view.header.messageType, SDBUniversalFailureConfEvent_PDU);
+    SDBUniversalFailureConfEvent conf{};
+    size_t needed = 0;
+    ASSERT_EQ(ql::asn1::decodePDU(ql::asn1::sdb_asn_tbl, view.header.messageType, view.pdu,
+                                  view.header.pduLength, &conf, sizeof conf, &needed),
+              ql::asn1::CodecStatus::ok);
+    EXPECT_EQ(conf.error, SDBERR_INVALID_STATE);
+}
+
+// ---- Continued selections and cursors ----------------------------------------
+
+// Gathers a selection's keys by repeating it with the returned count while
+// the status says more remain; the number of answers it took.
+int gather(std::vector<std::string>& keys, const std::function<Sdb::Selected(int16_t)>& ask) {
+    int16_t count = -1;
+    for (int answers = 1; answers < 50; ++answers) {
+        const Sdb::Selected got = ask(count);
+        EXPECT_EQ(got.error, 0);
+        for (const auto& [id, text] : got.attributes)
+            if (id == 100) keys.push_back(text);
+        if (got.status != SDB_MORE_RECORDS) return answers;
+        EXPECT_GT(got.retrnCnt, count);
+        count = got.retrnCnt;
+    }
+    ADD_FAILURE() << "the selection never ended";
+    return 0;
+}
+
+TEST(SdbSelect, ASmallBufferContinuesWithStatusOneUntilEveryObjectCame) {
+    auto sim = startSim(sdbConfig());
+    ASSERT_TRUE(sim);
+    Sdb db(*sim);
+    ASSERT_TRUE(db.ready());
+    std::set<std::string> inserted;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "USER" + std::to_string(i);
+        ASSERT_EQ(db.insert(userFile, {{100, name}, {101, std::string(60, 'a' + i)}}), 0);
+        inserted.insert(name);
+    }
+    std::vector<std::string> keys;
+    const int answers = gather(keys, [&](int16_t count) {
+        return db.select(userFile, {}, {101}, count, 200);
+    });
+    EXPECT_GE(answers, 3);
+    EXPECT_EQ(keys.size(), inserted.size());  // each object once
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), inserted);
+
+    // A buffer too small for one object, and a count beyond the end.
+    EXPECT_EQ(db.select(userFile, {}, {101}, -1, 40).error, SDBERR_SDB_BUFFER_TOO_SMALL);
+    EXPECT_EQ(db.select(userFile, {}, {}, 10).error, SDBERR_INVALID_RETURN_COUNT);
+}
+
+TEST(SdbSelect, ACursorWalksTheLastSelection) {
+    auto sim = startSim(sdbConfig());
+    ASSERT_TRUE(sim);
+    Sdb db(*sim);
+    ASSERT_TRUE(db.ready());
+    SDBOpenCursor open{db.connID};
+    EXPECT_EQ(db.failure(SDBOpenCursor_PDU, &open), SDBERR_CURSOR_SELECTION_NOT_SET);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(db.insert(userFile, {{100, "U" + std::to_string(i)}, {102, std::string(80, 'z')}}), 0);
+    ASSERT_EQ(db.select(userFile, {}, {102}).error, 0);
+    SDBFetchCursor fetchEarly{db.connID, 4096, -1};
+    EXPECT_EQ(db.selected(SDBFetchCursor_PDU, &fetchEarly).error, SDBERR_CURSOR_NOT_ACTIVE);
+    EXPECT_EQ(db.failure(SDBOpenCursor_PDU, &open), 0);
+    EXPECT_EQ(db.failure(SDBOpenCursor_PDU, &open), SDBERR_CURSOR_ALREADY_ACTIVE);
+    std::vector<std::string> keys;
+    gather(keys, [&](int16_t count) {
+        SDBFetchCursor fetch{db.connID, 250, count};
+        return db.selected(SDBFetchCursor_PDU, &fetch);
+    });
+    EXPECT_EQ(keys.size(), 6u);
+    SDBCloseCursor close{db.connID};
+    EXPECT_EQ(db.failure(SDBCloseCursor_PDU, &close), 0);
+    EXPECT_EQ(db.failure(SDBCloseCursor_PDU, &close), SDBERR_CURSOR_NOT_ACTIVE);
+}
+
+// ---- Attributes, transactions, versions -----------------------------------------
+
+TEST(SdbAttributes, MultiValuedAttributesAreAddedAndTakenAway) {
+    auto sim = startSim(sdbConfig());
+    ASSERT_TRUE(sim);
+    Sdb db(*sim);
+    ASSERT_TRUE(db.ready());
+    ASSERT_EQ(db.insert(dlistFile, {{400, "GROUP"}, {402, "201"}}), 0);
+    Attrs keys{{400, "GROUP"}}, add{{402, "202"}, {402, "203"}}, take{{402, "201"}}, name{{400, "X"}};
+    SDBInsertAttribute insert{db.connID, dlistFile, keys.keys(), add.list()};
+    EXPECT_EQ(db.failure(SDBInsertAttribute_PDU, &insert), 0);
+    SDBDeleteAttribute remove{db.connID, dlistFile, keys.keys(), take.list()};
+    EXPECT_EQ(db.failure(SDBDeleteAttribute_PDU, &remove), 0);
+    EXPECT_EQ(db.select(dlistFile, {{400, "GROUP"}}).attributes,
+              (AttrPairs{{400, "GROUP"}, {402, "202"}, {402, "203"}}));
+    // The name has one value and cannot be taken away.
+    SDBInsertAttribute second{db.connID, dlistFile, keys.keys(), name.list()};
+    EXPECT_EQ(db.failure(SDBInsertAttribute_PDU, &second), SDBERR_NOT_MULTI_VALUED);
+    SDBDeleteAttribute noName{db.connID, dlistFile, keys.keys(), name.list()};
+    EXPECT_EQ(db.failure(SDBDeleteAttribute_PDU, &noName), SDBERR_MISSING_PRIMARY_KEY);
+}
+
+TEST(SdbTransactions, ARollbackPutsTheDatabaseBack) {
+    auto sim = startSim(sdbConfig());
+    ASSERT_TRUE(sim);
+    Sdb db(*sim);
+    ASSERT_TRUE(db.ready());
+    SDBStartTrans start{db.connID};
+    SDBRollbackTrans rollback{db.connID};
+    SDBCommitTrans commit{db.connID};
+    EXPECT_EQ(db.failure(SDBCommitTrans_PDU, &commit), SDBERR_NO_ACTIVE_TRANSACTION);
+    ASSERT_EQ(db.insert(userFile, {{100, "KEPT"}}), 0);
+    EXPECT_EQ(db.failure(SDBStartTrans_PDU, &start), 0);
+    EXPECT_EQ(db.failure(SDBStartTrans_PDU, &start), SDBERR_TRANSACTION_ALREADY_ACTIVE);
+    ASSERT_EQ(db.insert(userFile, {{100, "GONE"}}), 0);
+    EXPECT_EQ(db.failure(SDBRollbackTrans_PDU, &rollback), 0);
+    EXPECT_EQ(db.select(userFile, {}).attributes, (AttrPairs{{100, "KEPT"}}));
+    EXPECT_EQ(db.failure(SDBRollbackTrans_PDU, &rollback), SDBERR_NO_ACTIVE_TRANSACTION);
+}
+
+TEST(SdbQueries, VersionsShowTheReadyDirectoryDatabase) {
+    auto sim = startSim(sdbConfig());
+    ASSERT_TRUE(sim);
+    Sdb db(*sim);
+    ASSERT_TRUE(db.ready());
+    const uint8_t null = 0;
+    OamMessage out;
+    ASSERT_EQ(db.call(SDBQueryVersions_PDU, &null, out), SDBQueryVersionsConfEvent_PDU);
+    EXPECT_EQ(out.as<SDBQueryVersionsConfEvent>().driverType, SDB_DRIVER_DIRECTORY);
+    EXPECT_EQ(out.as<SDBQueryVersionsConfEvent>().driverState, SDB_DRIVER_READY);
+    // An answer's PDU number sent as a request is no command.
+    EXPECT_EQ(db.failure(SDBCloseConnConfEvent_PDU, &null), SDBERR_INVALID_COMMAND);
+}
+
+// ---- The file -------------------------------------------------------------------
+
+class SdbFile : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qlsim-sdb-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        dir_ = pattern;
+        path_ = dir_ + "/sdb.db";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string config() const { return sdbConfig("sdb-file " + path_ + "\n"); }
+
+    std::string dir_, path_;
+};
+
+TEST_F(SdbFile, TheDatabaseSurvivesARestart) {
+    {
+        auto sim = startSim(config());
+        ASSERT_TRUE(sim);
+        Sdb db(*sim);
+        ASSERT_TRUE(db.ready());
+        ASSERT_EQ(db.insert(userFile, {{100, "JOE"}, {101, "two\nlines and \\ a backslash"}}), 0);
+        ASSERT_EQ(db.insert(deviceFile, {{300, "201"}, {302, "desk"}}), 0);
+        ASSERT_EQ(db.remove(deviceFile, {{300, "201"}}), 0);
+        ASSERT_EQ(db.insert(deviceFile, {{300, "202"}}), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".new"));  // renamed over the old file
+    auto sim = startSim(config());
+    ASSERT_TRUE(sim);
+    Sdb db(*sim);
+    ASSERT_TRUE(db.ready());
+    EXPECT_EQ(db.select(userFile, {}).attributes,
+              (AttrPairs{{100, "JOE"}, {101, "two\nlines and \\ a backslash"}}));
+    EXPECT_EQ(db.select(deviceFile, {}).attributes, (AttrPairs{{300, "202"}}));
+    // Objects belong to their context.
+    Sdb elsewhere(*sim, "OU.OTHER");
+    ASSERT_TRUE(elsewhere.ready());
+    EXPECT_TRUE(elsewhere.select(userFile, {}).attributes.empty());
+}
+
+TEST_F(SdbFile, ADamagedFileStopsTheStart) {
+    std::ofstream(path_) << "QSIM-SDB 1\no 1 OU.TEST\na 100 JOE\nx nonsense\n";
+    std::string error;
+    const auto config = qlsim::Config::parse(this->config(), error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_FALSE(qlsim::Simulator::startOnFreeOffset(*config, error));
+    EXPECT_NE(error.find("line 4"), std::string::npos) << error;
+}
+
+TEST_F(SdbFile, AFailedSaveIsRefusedAndTakenBack) {
+    auto sim = startSim(config());
+    ASSERT_TRUE(sim);
+    Sdb db(*sim);
+    ASSERT_TRUE(db.ready());
+    ASSERT_EQ(db.insert(userFile, {{100, "JOE"}}), 0);
+    std::filesystem::remove_all(dir_);  // nowhere to write the new file
+    EXPECT_EQ(db.insert(userFile, {{100, "ANN"}}), SDBERR_WRITE_FAILED);
+    EXPECT_EQ(db.select(userFile, {}).attributes, (AttrPairs{{100, "JOE"}}));
+}
+
+}  // namespace
+}  // namespace simtest
