@@ -167,7 +167,6 @@ Next openRequest(Impl& s, Connection& c, const FrameView& v) {
         return next(refuse(s, c, v, error));
     }
     c.state = StreamState::open;
-    noteStreamOpened(s, c, request->loginID, request->applicationName);
     {
         std::lock_guard<std::mutex> l(s.lock);
         c.open = true;
@@ -223,8 +222,7 @@ Handler findHandler(Source source, uint16_t messageClass, uint16_t messageType) 
     for (const Route& r : kRoutes)
         if (r.source == source && r.messageClass == messageClass && r.messageType == messageType)
             return r.handler;
-    if (Handler h = findCstaHandler(source, messageClass)) return h;
-    return findAdminHandler(source, messageClass);
+    return findCstaHandler(source, messageClass);
 }
 
 // An unsolicited ACSUniversalFailureEvent; `sequence` goes in the header's

@@ -1,0 +1,61 @@
+// The argument checks and the send shared by the call-control requests.
+#include "client/api/csta_request.h"
+
+#include "client/asn1/modules.h"
+
+#include <win32/memory.h>
+
+#include <cstring>
+
+namespace csta {
+
+namespace {
+
+// A readable text whose NUL lies inside a field of `size` bytes.
+bool endsInside(const char* text, size_t size) {
+    return !IsBadStringPtrA(text, size) && strnlen(text, size) < size;
+}
+
+}  // namespace
+
+bool copyText(char* field, size_t size, const char* text) {
+    if (!endsInside(text, size)) return false;
+    std::memcpy(field, text, strnlen(text, size) + 1);
+    return true;
+}
+
+bool copyConnection(ConnectionID& field, const ConnectionID* call) {
+    if (IsBadReadPtr(call, sizeof *call)) return false;
+    // The whole record is readable now, so the NUL can be looked for directly.
+    if (!std::memchr(call->deviceID, 0, sizeof call->deviceID)) return false;
+    if (call->devIDType != 0 && call->devIDType != 1) return false;
+    field = *call;
+    return true;
+}
+
+bool copyFilter(MonitorFilter& field, const MonitorFilter* filter) {
+    if (IsBadReadPtr(filter, sizeof *filter)) return false;
+    field = *filter;
+    return true;
+}
+
+bool copySetUp(SetUpValues& field, const SetUpValues* setUp) {
+    if (!setUp) {
+        field = SetUpValues{};
+        return true;
+    }
+    if (IsBadReadPtr(setUp, sizeof *setUp) || IsBadReadPtr(setUp->value, setUp->length)) return false;
+    field = *setUp;
+    return true;
+}
+
+ResultCode sendRequest(AcsStream* stream, uint16_t pdu, InvokeID invokeID, const void* record,
+                       const PrivateData* privateData) {
+    MessageHeader header{};
+    header.messageClass = cstaRequest;
+    header.messageType = pdu;
+    header.invokeID = invokeID;
+    return scSend(stream->session, &header, record, privateData, ql::asn1::csta_asn_tbl);
+}
+
+}  // namespace csta
