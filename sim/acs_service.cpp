@@ -167,6 +167,7 @@ Next openRequest(Impl& s, Connection& c, const FrameView& v) {
         return next(refuse(s, c, v, error));
     }
     c.state = StreamState::open;
+    noteStreamOpened(s, c, request->loginID, request->applicationName);
     {
         std::lock_guard<std::mutex> l(s.lock);
         c.open = true;
@@ -222,7 +223,8 @@ Handler findHandler(Source source, uint16_t messageClass, uint16_t messageType) 
     for (const Route& r : kRoutes)
         if (r.source == source && r.messageClass == messageClass && r.messageType == messageType)
             return r.handler;
-    return findCstaHandler(source, messageClass);
+    if (Handler h = findCstaHandler(source, messageClass)) return h;
+    return findAdminHandler(source, messageClass);
 }
 
 // An unsolicited ACSUniversalFailureEvent; `sequence` goes in the header's

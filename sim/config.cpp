@@ -240,12 +240,39 @@ struct Parser {
         return true;
     }
 
+    bool sdbFile(const Statement& s) {
+        if (s.words.size() != 2 || !s.attributes.empty()) return error = "expected: sdb-file <path>", false;
+        config.sdbFile = s.words[1];
+        return true;
+    }
+
+    bool oamPage(const Statement& s) {
+        unsigned long n = 0;
+        if (s.words.size() != 2 || !parseNumber(s.words[1], 16, n) || n == 0)
+            return error = "expected: oam-page <1-16>", false;
+        config.oamPage = n;
+        return true;
+    }
+
+    // qlink <name> [id=n]
+    bool qlink(const Statement& s) {
+        if (s.words.size() != 2) return error = "expected: qlink <name> attributes", false;
+        if (s.words[1].size() > 48) return error = "Qlink name longer than 48", false;
+        AttributeReader r(s.attributes, error);
+        unsigned long id = 0;
+        if (!(r.number("id", 0x7FFF, id) && r.done())) return false;
+        config.qlinks.push_back({s.words[1], static_cast<int16_t>(id)});
+        return true;
+    }
+
     bool statement(const Statement& s) {
         using Handler = bool (Parser::*)(const Statement&);
         static const std::map<std::string, Handler> handlers = {
             {"name-server", &Parser::nameServer}, {"service", &Parser::service},
             {"advertise", &Parser::advertise},    {"user", &Parser::user},
             {"texts", &Parser::texts},            {"close-linger", &Parser::closeLinger},
+            {"sdb-file", &Parser::sdbFile},       {"oam-page", &Parser::oamPage},
+            {"qlink", &Parser::qlink},
             {"device", &Parser::device},
         };
         const auto it = handlers.find(s.words[0]);

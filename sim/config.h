@@ -59,6 +59,13 @@ struct Device {
     std::vector<std::string> members;   // a group's stations
 };
 
+// A Qlink registered with the Qserver: a switch driver's link, listed with
+// its driver record by the administration requests.
+struct Qlink {
+    std::string name;      // its advertised name (at most 48 characters)
+    int16_t driverID = 0;  // 0: the one after the previous Qlink's (from 1)
+};
+
 struct User {
     std::string login;
     std::string password;  // the simulator's own; never logged
@@ -77,6 +84,12 @@ struct Config {
     std::string drvrVer = "QSIM-DRVR-1.0";
     // How long a closed stream waits for the client to end the connection.
     int closeLingerMs = 5000;
+    // Administration: the file the security database is saved to (none:
+    // kept in memory only), the records per part of a multi-part answer, the
+    // registered Qlinks.
+    std::string sdbFile;
+    size_t oamPage = 4;
+    std::vector<Qlink> qlinks;
 
     // nullopt with `error` ("line N: ...") when the text does not parse.
     static std::optional<Config> parse(const std::string& text, std::string& error);

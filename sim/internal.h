@@ -52,6 +52,10 @@ enum class Next { read, closeWhenPeerDoes, end };
 struct CstaState;
 std::shared_ptr<CstaState> makeCstaState(const Config& config);
 
+// The administration services and the security database (admin.h).
+struct AdminState;
+std::shared_ptr<AdminState> makeAdminState(const Config& config, std::string& error);
+
 // Whether an answer went out.
 enum class Sent { yes, withheld, dropped };
 
@@ -73,6 +77,7 @@ struct Simulator::Impl {
     std::vector<std::shared_ptr<Connection>> connections;
     std::vector<ReceivedMessage> record;
     std::mt19937 random{std::random_device{}()};
+    std::shared_ptr<AdminState> admin;  // the database and the Qserver's settings
     std::shared_ptr<CstaState> csta;  // made from `config`, whose devices it points into
 
     ~Impl();
@@ -111,6 +116,12 @@ struct Simulator::Impl {
 // is only recorded).
 using Handler = Next (*)(Simulator::Impl&, Connection&, const ql::frame::FrameView&);
 Handler findHandler(Source source, uint16_t messageClass, uint16_t messageType);
+// The administration requests' handler (admin_state.cpp), or nullptr; the
+// administration side learns of streams that open, and of connections that
+// end (their database connections end with them).
+Handler findAdminHandler(Source source, uint16_t messageClass);
+void noteStreamOpened(Simulator::Impl& s, Connection& c, const char* login, const char* appName);
+void forgetAdminStream(Simulator::Impl& s, Connection& c);
 // The csta requests' handler (csta_service.cpp), or nullptr.
 Handler findCstaHandler(Source source, uint16_t messageClass);
 // Ends the monitors and status watches of a stream that closes.

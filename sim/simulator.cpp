@@ -47,6 +47,8 @@ std::unique_ptr<Simulator> Simulator::start(const Config& config, uint16_t portO
         if (errnoOut) *errnoOut = e;
         return nullptr;
     };
+    impl->admin = makeAdminState(impl->config, error);
+    if (!impl->admin) return fail(error);
     impl->stopFd = eventfd(0, EFD_CLOEXEC);
     if (impl->stopFd < 0) return e = errno, fail("eventfd failed");
     impl->nameServer = spxserver::SpxListener::open(impl->settings, config.nameServerSocket, e);
@@ -166,6 +168,7 @@ void Simulator::Impl::serve(Connection& c) {
             next = h(*this, c, view);
     }
     if (next == Next::closeWhenPeerDoes) waitForPeerClose(c);
+    forgetAdminStream(*this, c);
     {
         std::lock_guard<std::mutex> l(c.sendLock);
         if (!c.ended) ::shutdown(c.spx->fd(), SHUT_RDWR);
