@@ -200,7 +200,7 @@ struct Parser {
         return true;
     }
 
-    // device <number> type=station|group [members=a:b:...]; members only
+    // device <number> type=station|group|route [members=a:b:...]; members only
     // for a group, and each must be a station named before it.
     bool device(const Statement& s) {
         if (s.words.size() != 2) return error = "expected: device <number> attributes", false;
@@ -211,9 +211,12 @@ struct Parser {
         AttributeReader r(s.attributes, error);
         std::string type = "station", members;
         if (!(r.text("type", 8, type) && r.text("members", 4096, members) && r.done())) return false;
-        if (type != "station" && type != "group") return error = "type is station or group", false;
-        d.kind = type == "station" ? DeviceKind::station : DeviceKind::group;
-        if (d.kind == DeviceKind::station && !members.empty())
+        static const std::map<std::string, DeviceKind> kinds = {
+            {"station", DeviceKind::station}, {"group", DeviceKind::group}, {"route", DeviceKind::route}};
+        const auto kind = kinds.find(type);
+        if (kind == kinds.end()) return error = "type is station, group or route", false;
+        d.kind = kind->second;
+        if (d.kind != DeviceKind::group && !members.empty())
             return error = "members belong to a group", false;
         std::istringstream list(members);
         for (std::string m; std::getline(list, m, ':');) {

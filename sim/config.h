@@ -50,8 +50,9 @@ struct Advert {
 };
 
 // A device of the switch. A station makes and takes calls; a group is a
-// pickup group whose members' alerting calls any member may pick up.
-enum class DeviceKind { station, group };
+// pickup group whose members' alerting calls any member may pick up; a call
+// to a route device waits for a routing application to name a station.
+enum class DeviceKind { station, group, route };
 
 struct Device {
     std::string number;                 // its DeviceID: at most 63 characters

@@ -4,8 +4,7 @@
 // the monitors they concern (class 4, the header's crossRefID naming the
 // monitor). One request is handled at a time across all streams, answer and
 // reports included, so every monitor sees the events in the switch's order.
-#include "sim/csta_switch.h"
-#include "sim/internal.h"
+#include "sim/csta_service.h"
 
 #include "client/asn1/codec.h"
 
@@ -18,31 +17,6 @@
 
 namespace qlsim {
 
-// A monitor of a device, of the calls via a device, or of one call.
-struct Monitor {
-    enum class Kind { device, call, callsViaDevice };
-    int32_t crossRefID = 0;
-    Kind kind = Kind::device;
-    std::string device;
-    int32_t callID = 0;
-    MonitorFilter filter{};
-    std::weak_ptr<Connection> owner;
-};
-
-struct SystemStatusWatch {
-    std::weak_ptr<Connection> owner;
-    SystemStatusFilter filter = 0;
-};
-
-struct CstaState {
-    explicit CstaState(const Config& config) : calls(config.devices) {}
-    std::mutex lock;
-    Switch calls;
-    std::vector<Monitor> monitors;
-    int32_t nextCrossRefID = 1;
-    std::vector<SystemStatusWatch> statusWatches;
-};
-
 std::shared_ptr<CstaState> makeCstaState(const Config& config) {
     return std::make_shared<CstaState>(config);
 }
@@ -50,52 +24,11 @@ std::shared_ptr<CstaState> makeCstaState(const Config& config) {
 namespace {
 
 using ql::frame::FrameView;
-using Impl = Simulator::Impl;
 
 constexpr int32_t kSystemNormal = 2;        // SystemStatus: the switch works normally
 constexpr size_t kDeviceListPage = 20;      // a DeviceList holds at most 20
-constexpr DeviceType kStationType = 0, kGroupType = 16;
+constexpr DeviceType kStationType = 0, kGroupType = 16, kRouteType = 3;
 constexpr DeviceClass kVoiceClass = 0x80;
-
-// A request being handled: where it came from and how to answer it.
-struct Request {
-    Impl& s;
-    CstaState& csta;
-    Connection& c;
-    const MessageHeader& header;
-
-    Next sent(Sent how) const { return how == Sent::dropped ? Next::end : Next::read; }
-
-    // The confirmation: the PDU after the request's, with its invokeID.
-    Next confirm(const void* value) const {
-        MessageHeader h{};
-        h.messageClass = cstaConf;
-        h.messageType = static_cast<uint16_t>(header.messageType + 1);
-        h.invokeID = header.invokeID;
-        return sent(s.answer(c, header.messageType, h, value, ql::asn1::csta_asn_tbl));
-    }
-
-    Next refuse(int32_t error) const {
-        MessageHeader h{};
-        h.messageClass = cstaConf;
-        h.messageType = UniversalFailureConfEvent_PDU;
-        h.invokeID = header.invokeID;
-        const UniversalFailureConfEvent failure{error};
-        return sent(s.answer(c, header.messageType, h, &failure, ql::asn1::csta_asn_tbl));
-    }
-
-    Next confirmNull() const {
-        const unsigned char null = 0;  // every NULL-only confirmation has this one field
-        return confirm(&null);
-    }
-
-    std::shared_ptr<Connection> self() const {
-        std::lock_guard<std::mutex> l(s.lock);
-        for (const auto& p : s.connections)
-            if (p.get() == &c) return p;
-        return nullptr;
-    }
-};
 
 // ---- Event reports to monitors ---------------------------------------------
 
@@ -145,26 +78,42 @@ EventRecord recordFor(const Report& r, int32_t localState, std::vector<::Connect
 
 bool ownerGone(const std::shared_ptr<Connection>& owner) { return !owner || owner->finished; }
 
+void sendToMonitor(Impl& s, const Monitor& m, uint16_t pdu, const void* value) {
+    const auto owner = m.owner.lock();
+    if (ownerGone(owner)) return;
+    MessageHeader h{};
+    h.messageClass = cstaMonitorEvent;
+    h.messageType = pdu;
+    h.crossRefID = static_cast<uint32_t>(m.crossRefID);
+    Bytes message;
+    if (buildMessage(h, ql::asn1::csta_asn_tbl, value, nullptr, message)) s.send(*owner, message);
+}
+
+}  // namespace
+
+// A monitor of a call that has ended (cleared, or joined to another by a
+// transfer or conference) ends with CSTAMonitorEndedEvent.
 void deliver(Impl& s, CstaState& csta, const std::vector<Report>& reports) {
     for (const Report& r : reports)
-        for (Monitor& m : csta.monitors) {
+        for (const Monitor& m : csta.monitors) {
             int32_t localState = conn_state::null;
             if (!concerns(m, r, localState) || filteredOut(m.filter, r.pdu)) continue;
-            const auto owner = m.owner.lock();
-            if (ownerGone(owner)) continue;
             std::vector<::Connection> list;
             const EventRecord record = recordFor(r, localState, list);
-            MessageHeader h{};
-            h.messageClass = cstaMonitorEvent;
-            h.messageType = r.pdu;
-            h.crossRefID = static_cast<uint32_t>(m.crossRefID);
-            Bytes message;
-            const void* value = std::visit([](const auto& e) -> const void* { return &e; }, record);
-            if (buildMessage(h, ql::asn1::csta_asn_tbl, value, nullptr, message))
-                s.send(*owner, message);
+            sendToMonitor(s, m, r.pdu,
+                          std::visit([](const auto& e) -> const void* { return &e; }, record));
         }
-    std::erase_if(csta.monitors, [](const Monitor& m) { return ownerGone(m.owner.lock()); });
+    auto ended = [&](const Monitor& m) {
+        if (ownerGone(m.owner.lock())) return true;
+        if (m.kind != Monitor::Kind::call || csta.calls.call(m.callID)) return false;
+        const CSTAMonitorEndedEvent event{cause::none};
+        sendToMonitor(s, m, CSTAMonitorEndedEvent_PDU, &event);
+        return true;
+    };
+    std::erase_if(csta.monitors, ended);
 }
+
+namespace {
 
 // Confirms a call-control request with `conf` or refuses it, then reports.
 template <class Conf>
@@ -236,15 +185,25 @@ Next groupPickupCall(const Request& r, const void* v) {
 Next holdCall(const Request& r, const void* v) {
     return settle(r, sw(r).hold(as<CSTAHoldCall>(v).activeCall));
 }
+// A call to a route device needs a routing application to ask.
+template <class Conf>
+Next placeCall(const Request& r, const char* calling, const char* called) {
+    const DeviceState* to = sw(r).device(called);
+    const bool routed = to && to->device->kind == DeviceKind::route;
+    if (routed && !canRoute(r.csta, called)) return r.refuse(CSTAERR_INVALID_CALLED_DEVICE);
+    const Outcome out = sw(r).makeCall(calling, called);
+    const Next next = settleNewCall<Conf>(r, out);
+    if (out && routed) askForRoute(r, *sw(r).call(out.newCall.callID), called);
+    return next;
+}
 Next makeCall(const Request& r, const void* v) {
     const auto& q = as<CSTAMakeCall>(v);
-    return settleNewCall<CSTAMakeCallConfEvent>(r, sw(r).makeCall(q.callingDevice, q.calledDevice));
+    return placeCall<CSTAMakeCallConfEvent>(r, q.callingDevice, q.calledDevice);
 }
 // The switch places a predictive call as it places any other.
 Next makePredictiveCall(const Request& r, const void* v) {
     const auto& q = as<CSTAMakePredictiveCall>(v);
-    return settleNewCall<CSTAMakePredictiveCallConfEvent>(
-        r, sw(r).makeCall(q.callingDevice, q.calledDevice));
+    return placeCall<CSTAMakePredictiveCallConfEvent>(r, q.callingDevice, q.calledDevice);
 }
 Next reconnectCall(const Request& r, const void* v) {
     const auto& q = as<CSTAReconnectCall>(v);
@@ -312,7 +271,9 @@ Next queryLastNumber(const Request& r, const void* v) {
 Next queryDeviceInfo(const Request& r, const void* v) {
     return query<CSTAQueryDeviceInfoConfEvent>(r, v, [](const DeviceState& d, auto& c) {
         std::snprintf(c.device, sizeof c.device, "%s", d.device->number.c_str());
-        c.deviceType = d.device->kind == DeviceKind::station ? kStationType : kGroupType;
+        c.deviceType = d.device->kind == DeviceKind::station ? kStationType
+                       : d.device->kind == DeviceKind::group ? kGroupType
+                                                             : kRouteType;
         c.deviceClass = kVoiceClass;
     });
 }
@@ -402,16 +363,15 @@ Next snapshotDevice(const Request& r, const void* v) {
 
 Next getAPICaps(const Request& r, const void*) {
     CSTAGetAPICapsConfEvent caps{};
-    // Every service and event is offered but the routing dialogue and the
-    // reports this switch never makes.
+    // Every service and event is offered but the reports this switch never
+    // makes.
     auto* values = reinterpret_cast<int16_t*>(&caps);
     static_assert(sizeof caps == 79 * sizeof(int16_t));
     std::fill(values, values + 79, int16_t{1});
     for (int16_t* none :
          {&caps.failedEvent, &caps.networkReachedEvent, &caps.queuedEvent,
           &caps.callInformationEvent, &caps.backInServiceEvent, &caps.outOfServiceEvent,
-          &caps.privateEvent, &caps.routeRequestEvent, &caps.reRoute, &caps.routeSelect,
-          &caps.routeUsedEvent, &caps.routeEndEvent, &caps.monitorEnded,
+          &caps.privateEvent,
           &caps.privateStatusEvent, &caps.escapeServiceEvent, &caps.sysStatReqEvent,
           &caps.sysStatEvent})
         *none = 0;
@@ -533,6 +493,12 @@ const Operation kOperations[] = {
     {CSTAGetAPICaps_PDU, getAPICaps},
     {CSTAGetDeviceList_PDU, getDeviceList},
     {CSTAQueryCallMonitor_PDU, queryCallMonitor},
+    {CSTARouteRegister_PDU, routeRegister},
+    {RouteRegisterCancel_PDU, routeRegisterCancel},
+    {CSTARouteSelectRequest_PDU, routeSelect},
+    {CSTARouteEndRequest_PDU, routeEnd},
+    {CSTARouteSelectInvRequest_PDU, routeSelect},
+    {CSTARouteEndInvRequest_PDU, routeEnd},
 };
 
 // Requests are decoded into this much room; the largest holds a few
@@ -567,6 +533,11 @@ void forgetCstaStream(Impl& s, Connection& c) {
     auto own = [&c](const auto& entry) { return entry.owner.lock().get() == &c; };
     std::erase_if(csta.monitors, own);
     std::erase_if(csta.statusWatches, own);
+    for (const RouteRegistration& g : csta.registrations)
+        if (own(g))
+            std::erase_if(csta.dialogues,
+                          [&g](const RouteDialogue& d) { return d.registration == g.id; });
+    std::erase_if(csta.registrations, own);
 }
 
 Handler findCstaHandler(Source source, uint16_t messageClass) {

@@ -102,7 +102,7 @@ bool isStation(DeviceState* d) { return d && d->device->kind == DeviceKind::stat
 
 // ---- Parties arriving and leaving --------------------------------------
 
-void Switch::delivered(Outcome& out, Call& call, const std::string& calling,
+void Switch::delivered(Outcome& out, Call& call, std::string calling,
                        const std::string& to, const std::string& redirectedFrom) {
     call.parties.push_back({to, conn_state::alerting});
     DeliveredEvent e{};
@@ -143,7 +143,9 @@ Outcome Switch::makeCall(const char* calling, const char* called) {
     DeviceState* from = device(calling);
     DeviceState* to = device(called);
     if (!isStation(from)) return out.failure = CSTAERR_INVALID_CALLING_DEVICE, out;
-    if (!isStation(to) || to == from) return out.failure = CSTAERR_INVALID_CALLED_DEVICE, out;
+    const bool routed = to && to->device->kind == DeviceKind::route;
+    if (!(isStation(to) || routed) || to == from)
+        return out.failure = CSTAERR_INVALID_CALLED_DEVICE, out;
     Call& call = newCall();
     call.parties.push_back({calling, conn_state::initiate});
     ServiceInitiatedEvent initiated{};
@@ -157,7 +159,7 @@ Outcome Switch::makeCall(const char* calling, const char* called) {
     originated.calledDevice = deviceRecord(called);
     originated.cause = cause::newCall;
     out.reports.push_back(report(call, OriginatedEvent_PDU, originated));
-    delivered(out, call, calling, called, "");
+    if (!routed) delivered(out, call, calling, called, "");
     from->lastNumber = called;
     out.newCall = connectionID(call.id, calling);
     return out;
@@ -174,6 +176,17 @@ Outcome Switch::consult(const ::ConnectionID& active, const char* called) {
     Outcome made = makeCall(active.deviceID, called);
     out = std::move(made);
     out.reports.insert(out.reports.begin(), held.reports.begin(), held.reports.end());
+    return out;
+}
+
+Outcome Switch::routeCall(int32_t callID, const char* to, const std::string& routingDevice) {
+    Outcome out;
+    Call* call = nullptr;
+    for (Call& c : calls_)
+        if (c.id == callID) call = &c;
+    if (!call || call->parties.empty()) return out.failure = CSTAERR_INVALID_CALL_IDENTIFIER, out;
+    if (!isStation(device(to)) || call->find(to)) return out.failure = CSTAERR_INVALID_DESTINATION, out;
+    delivered(out, *call, call->parties.front().device, to, routingDevice);
     return out;
 }
 

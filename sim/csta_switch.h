@@ -103,7 +103,8 @@ public:
     // The calls a device takes part in, in the order they began.
     std::vector<const Call*> callsAt(const std::string& device) const;
 
-    // Call control. Connections are checked against the calls: a call that
+    // Call control. A call to a route device waits there, with no party
+    // but the caller, until routeCall. Connections are checked against the calls: a call that
     // does not exist, a device that is no party, a party in the wrong state.
     Outcome makeCall(const char* calling, const char* called);
     Outcome answer(const ::ConnectionID& alerting);
@@ -120,6 +121,9 @@ public:
     Outcome pickup(const ::ConnectionID& alerting, const char* by);
     Outcome groupPickup(const char* by);
     Outcome callCompletion(const ::ConnectionID& call);
+    // The route a routing application chose for a call waiting at
+    // `routingDevice`: the station alerts.
+    Outcome routeCall(int32_t callID, const char* to, const std::string& routingDevice);
 
     // Features of a device, each reported to the device's monitors.
     Outcome setDoNotDisturb(const char* device, bool on);
@@ -146,7 +150,8 @@ private:
     Report report(const Call& call, uint16_t pdu, EventRecord record,
                   const std::vector<std::string>& gone = {}) const;
     void connectionCleared(Outcome& out, Call& call, const std::string& device);
-    void delivered(Outcome& out, Call& call, const std::string& calling, const std::string& to,
+    // `calling` is a copy: the parties may move as `to` joins them.
+    void delivered(Outcome& out, Call& call, std::string calling, const std::string& to,
                    const std::string& redirectedFrom);
     void clearParty(Outcome& out, Call& call, std::string device);
     Outcome merge(const ::ConnectionID& held, const ::ConnectionID& active, bool conference);

@@ -30,7 +30,8 @@ inline std::string switchConfig(int extraDevices = 0) {
         "device 202\n"
         "device 203\n"
         "device 204\n"
-        "device 290 type=group members=202:203\n";
+        "device 290 type=group members=202:203\n"
+        "device 400 type=route\n";
     for (int i = 0; i < extraDevices; ++i) text += "device " + std::to_string(500 + i) + "\n";
     return text;
 }
@@ -42,8 +43,10 @@ struct CstaMessage {
     CstaMessage() = default;
     CstaMessage(const CstaMessage&) = delete;
     CstaMessage& operator=(const CstaMessage&) = delete;
-    ~CstaMessage() {
+    ~CstaMessage() { release(); }
+    void release() {
         if (value) ql::asn1::releasePDU(ql::asn1::csta_asn_tbl, header.messageType, value);
+        value = nullptr;
     }
     template <class T>
     const T& as() const { return *static_cast<const T*>(value); }
@@ -80,6 +83,7 @@ public:
         if (ql::frame::checkFrame(message.data(), message.size(), &view) !=
             ql::frame::FrameStatus::ok)
             return ADD_FAILURE() << "not a frame", false;
+        out.release();  // a message may be received into again
         out.header = view.header;
         if (ql::asn1::decodePDUAlloc(ql::asn1::csta_asn_tbl, view.header.messageType, view.pdu,
                                      view.header.pduLength,

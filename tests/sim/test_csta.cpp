@@ -62,6 +62,29 @@ TEST_F(SimCsta, ClearCallEndsEveryConnection) {
                                {CallClearedEvent_PDU, m, "201", kNull}});
 }
 
+TEST_F(SimCsta, CallMonitorFollowsItsCallUntilItEnds) {
+    const ConnectionID call = connected("201", "202");
+    const CSTAMonitorCall request{call, {}};
+    CstaMessage conf;
+    ASSERT_TRUE(watch->call(CSTAMonitorCall_PDU, &request, conf));
+    const int32_t m = conf.as<CSTAMonitorConfEvent>().monitorCrossRefID;
+    const CSTAHoldCall hold{call, 0};
+    ASSERT_TRUE(control->call(CSTAHoldCall_PDU, &hold, conf));
+    expectEvents(call.callID, {{HeldEvent_PDU, m, "201", kNull}});
+
+    const CSTAClearCall clear{call};
+    ASSERT_TRUE(control->call(CSTAClearCall_PDU, &clear, conf));
+    for (uint16_t type : {ConnectionClearedEvent_PDU, ConnectionClearedEvent_PDU,
+                          CallClearedEvent_PDU, CSTAMonitorEndedEvent_PDU}) {
+        CstaMessage event;
+        ASSERT_TRUE(watch->receive(event));
+        EXPECT_EQ(event.header.messageType, type);
+        EXPECT_EQ(event.header.crossRefID, static_cast<uint32_t>(m));
+    }
+    const CSTAMonitorStop stop{m};
+    EXPECT_EQ(watch->refusal(CSTAMonitorStop_PDU, &stop), CSTAERR_INVALID_CROSS_REF_ID);
+}
+
 TEST_F(SimCsta, FilteredStoppedAndClosedMonitorsHearNothing) {
     MonitorFilter noDelivered{};
     noDelivered.call = 0x8000u >> (DeliveredEvent_PDU - CallClearedEvent_PDU);

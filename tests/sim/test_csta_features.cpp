@@ -106,7 +106,7 @@ TEST_F(SimCsta, DeviceQueries) {
 class SimCstaManyDevices : public SimCsta {
 protected:
     void SetUp() override {
-        extraDevices = 25;  // 30 devices in all
+        extraDevices = 24;  // 30 devices in all
         SimCsta::SetUp();
     }
 };
@@ -126,8 +126,8 @@ TEST_F(SimCstaManyDevices, DeviceListComesInPagesOf20) {
     EXPECT_EQ(index, -1);
     ASSERT_EQ(all.size(), 30u);
     EXPECT_EQ(all[0], "201");
-    EXPECT_EQ(all[20], "515");
-    EXPECT_EQ(all[29], "524");
+    EXPECT_EQ(all[20], "514");
+    EXPECT_EQ(all[29], "523");
     const CSTAGetDeviceList beyond{100, 1}, negative{-1, 1};
     EXPECT_EQ(confirmed<CSTAGetDeviceListConfEvent>(*control, CSTAGetDeviceList_PDU, &beyond)
                   .devList.count,

@@ -1,0 +1,117 @@
+// The call-control service's state and the request being handled, shared
+// by its source files: csta_service.cpp (call control, features, monitors,
+// system status) and csta_routing.cpp (the routing dialogue).
+#pragma once
+
+#include "sim/csta_switch.h"
+#include "sim/internal.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qlsim {
+
+using Impl = Simulator::Impl;
+
+// A monitor of a device, of the calls via a device, or of one call.
+struct Monitor {
+    enum class Kind { device, call, callsViaDevice };
+    int32_t crossRefID = 0;
+    Kind kind = Kind::device;
+    std::string device;
+    int32_t callID = 0;
+    MonitorFilter filter{};
+    std::weak_ptr<Connection> owner;
+};
+
+struct SystemStatusWatch {
+    std::weak_ptr<Connection> owner;
+    SystemStatusFilter filter = 0;
+};
+
+// A stream's routing registration: for one routing device, or for every
+// one when `device` is empty.
+struct RouteRegistration {
+    int32_t id = 0;
+    std::string device;
+    std::weak_ptr<Connection> owner;
+    int32_t nextCrossRefID = 1;
+};
+
+// A call waiting at a routing device for the application to name a route.
+struct RouteDialogue {
+    int32_t registration = 0;
+    int32_t crossRefID = 0;
+    int32_t callID = 0;
+    std::string routingDevice;
+    std::string calling;
+};
+
+struct CstaState {
+    explicit CstaState(const Config& config) : calls(config.devices) {}
+    std::mutex lock;
+    Switch calls;
+    std::vector<Monitor> monitors;
+    int32_t nextCrossRefID = 1;
+    std::vector<SystemStatusWatch> statusWatches;
+    std::vector<RouteRegistration> registrations;
+    int32_t nextRegistration = 1;
+    std::vector<RouteDialogue> dialogues;
+};
+
+// A request being handled: where it came from and how to answer it.
+struct Request {
+    Impl& s;
+    CstaState& csta;
+    Connection& c;
+    const MessageHeader& header;
+
+    Next sent(Sent how) const { return how == Sent::dropped ? Next::end : Next::read; }
+
+    // The confirmation: the PDU after the request's, with its invokeID.
+    Next confirm(const void* value) const {
+        MessageHeader h{};
+        h.messageClass = cstaConf;
+        h.messageType = static_cast<uint16_t>(header.messageType + 1);
+        h.invokeID = header.invokeID;
+        return sent(s.answer(c, header.messageType, h, value, ql::asn1::csta_asn_tbl));
+    }
+
+    Next refuse(int32_t error) const {
+        MessageHeader h{};
+        h.messageClass = cstaConf;
+        h.messageType = UniversalFailureConfEvent_PDU;
+        h.invokeID = header.invokeID;
+        const UniversalFailureConfEvent failure{error};
+        return sent(s.answer(c, header.messageType, h, &failure, ql::asn1::csta_asn_tbl));
+    }
+
+    Next confirmNull() const {
+        const unsigned char null = 0;  // every NULL-only confirmation has this one field
+        return confirm(&null);
+    }
+
+    std::shared_ptr<Connection> self() const {
+        std::lock_guard<std::mutex> l(s.lock);
+        for (const auto& p : s.connections)
+            if (p.get() == &c) return p;
+        return nullptr;
+    }
+};
+
+// Sends the reports to the monitors they concern.
+void deliver(Impl& s, CstaState& csta, const std::vector<Report>& reports);
+
+// Routing requests (csta_routing.cpp).
+Next routeRegister(const Request& r, const void* value);
+Next routeRegisterCancel(const Request& r, const void* value);
+Next routeSelect(const Request& r, const void* value);
+Next routeEnd(const Request& r, const void* value);
+// A call to a routing device: the registration that routes it asks for a
+// route. False (nothing sent) when no registration covers the device.
+bool canRoute(CstaState& csta, const std::string& device);
+void askForRoute(const Request& r, const Call& call, const std::string& routingDevice);
+
+}  // namespace qlsim
