@@ -56,7 +56,6 @@ struct CstaState {
     std::vector<Monitor> monitors;
     int32_t nextCrossRefID = 1;
     std::vector<SystemStatusWatch> statusWatches;
-    int32_t systemStatus = 2;  // SystemStatus: the switch works normally
     std::vector<RouteRegistration> registrations;
     int32_t nextRegistration = 1;
     std::vector<RouteDialogue> dialogues;

@@ -207,8 +207,11 @@ Next keyedChangeRequest(Call& call, const void* value) {
 
 // ---- Selections ------------------------------------------------------------------
 
-// One answer's worth of a selection's objects, from the returned count on;
-// each object's key attribute comes first and begins its record.
+// One answer's worth of a selection's objects, from the returned count on.
+// An object's record is its attributes in the object's order, each value of
+// an asked attribute (every attribute when none is asked); its name comes
+// first when asked for, or when every attribute is. Nothing else is added:
+// a caller may take every value of the answer as one of the asked ones.
 struct Page {
     std::vector<SdbAttribute> attributes;
     int16_t next = 0;
@@ -228,14 +231,14 @@ std::optional<Failure> pageOf(const AdminState& a, const SdbConnection& conn,
     size_t used = 16, i = start;
     for (; i < found.size() && i - start < INT16_MAX; ++i) {
         const SdbObject& o = a.sdb.objects()[found[i]];
-        std::vector<SdbAttribute> record{{kind->firstAttribute, o.key()}};
-        for (const SdbAttribute& at : o.attributes) {
-            const bool asked = sel.attributes.empty()
-                                   ? at.id != kind->firstAttribute
-                                   : std::count(sel.attributes.begin(), sel.attributes.end(), at.id) &&
-                                         at.id != kind->firstAttribute;
-            if (asked) record.push_back(at);
-        }
+        auto asked = [&](int32_t id) {
+            return sel.attributes.empty() ||
+                   std::find(sel.attributes.begin(), sel.attributes.end(), id) != sel.attributes.end();
+        };
+        std::vector<SdbAttribute> record;
+        if (asked(kind->firstAttribute)) record.push_back({kind->firstAttribute, o.key()});
+        for (const SdbAttribute& at : o.attributes)
+            if (at.id != kind->firstAttribute && asked(at.id)) record.push_back(at);
         size_t size = 0;
         for (const SdbAttribute& at : record) size += 16 + at.value.size();
         if (used + size > room) break;

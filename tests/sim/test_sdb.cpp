@@ -159,8 +159,9 @@ TEST_P(SdbObjects, InsertSelectModifyDelete) {
     EXPECT_EQ(got.status, SDB_NO_MORE_RECORDS);
 
     ASSERT_EQ(db.modify(k.fileType, {{k.key, "ALPHA"}}, {{k.other, "changed"}}), 0);
+    // Only what was asked for comes back.
     got = db.select(k.fileType, {{k.key, "ALPHA"}}, {k.other});
-    EXPECT_EQ(got.attributes, (AttrPairs{{k.key, "ALPHA"}, {k.other, "changed"}}));
+    EXPECT_EQ(got.attributes, (AttrPairs{{k.other, "changed"}}));
     // A rename onto another object's name is refused and changes nothing.
     int32_t attrID = 0;
     SDBConnectionID conn = db.connID;
@@ -281,7 +282,7 @@ TEST(SdbSelect, ASmallBufferContinuesWithStatusOneUntilEveryObjectCame) {
     }
     std::vector<std::string> keys;
     const int answers = gather(keys, [&](int16_t count) {
-        return db.select(userFile, {}, {101}, count, 200);
+        return db.select(userFile, {}, {100, 101}, count, 200);
     });
     EXPECT_GE(answers, 3);
     EXPECT_EQ(keys.size(), inserted.size());  // each object once
@@ -301,7 +302,7 @@ TEST(SdbSelect, ACursorWalksTheLastSelection) {
     EXPECT_EQ(db.failure(SDBOpenCursor_PDU, &open), SDBERR_CURSOR_SELECTION_NOT_SET);
     for (int i = 0; i < 6; ++i)
         ASSERT_EQ(db.insert(userFile, {{100, "U" + std::to_string(i)}, {102, std::string(80, 'z')}}), 0);
-    ASSERT_EQ(db.select(userFile, {}, {102}).error, 0);
+    ASSERT_EQ(db.select(userFile, {}, {100, 102}).error, 0);
     SDBFetchCursor fetchEarly{db.connID, 4096, -1};
     EXPECT_EQ(db.selected(SDBFetchCursor_PDU, &fetchEarly).error, SDBERR_CURSOR_NOT_ACTIVE);
     EXPECT_EQ(db.failure(SDBOpenCursor_PDU, &open), 0);
@@ -332,6 +333,8 @@ TEST(SdbAttributes, MultiValuedAttributesAreAddedAndTakenAway) {
     EXPECT_EQ(db.failure(SDBDeleteAttribute_PDU, &remove), 0);
     EXPECT_EQ(db.select(dlistFile, {{400, "GROUP"}}).attributes,
               (AttrPairs{{400, "GROUP"}, {402, "202"}, {402, "203"}}));
+    EXPECT_EQ(db.select(dlistFile, {{400, "GROUP"}}, {402}).attributes,
+              (AttrPairs{{402, "202"}, {402, "203"}}));
     // The name has one value and cannot be taken away.
     SDBInsertAttribute second{db.connID, dlistFile, keys.keys(), name.list()};
     EXPECT_EQ(db.failure(SDBInsertAttribute_PDU, &second), SDBERR_NOT_MULTI_VALUED);
