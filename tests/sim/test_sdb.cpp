@@ -374,6 +374,53 @@ TEST(SdbQueries, VersionsShowTheReadyDirectoryDatabase) {
     EXPECT_EQ(db.failure(SDBCloseConnConfEvent_PDU, &null), SDBERR_INVALID_COMMAND);
 }
 
+TEST(SdbQueries, AttributesComeInPartsAndKeysAsTexts) {
+    auto sim = startSim(sdbConfig());
+    ASSERT_TRUE(sim);
+    Sdb db(*sim);
+    ASSERT_TRUE(db.ready());
+    // The user kind's eight attributes in answers of three.
+    std::vector<int32_t> ids;
+    int16_t count = -1;
+    for (int answers = 0; answers < 10; ++answers) {
+        const SDBQueryAttributes ask{userFile, 200, count};
+        OamMessage out;
+        ASSERT_EQ(db.call(SDBQueryAttributes_PDU, &ask, out), SDBQueryAttributesConfEvent_PDU);
+        const auto& conf = out.as<SDBQueryAttributesConfEvent>();
+        EXPECT_EQ(conf.attrList->count, ids.size() < 6 ? 3u : 2u);
+        for (uint32_t i = 0; i < conf.attrList->count; ++i) ids.push_back(conf.attrList->list[i].attrID);
+        count = conf.retrnCnt;
+        if (conf.status != SDB_MORE_RECORDS) break;
+    }
+    EXPECT_EQ(ids, (std::vector<int32_t>{100, 101, 102, 103, 104, 105, 106, 107}));
+
+    ASSERT_EQ(db.insert(deviceFile, {{300, "201"}, {302, "desk"}}), 0);
+    ASSERT_EQ(db.insert(deviceFile, {{300, "202"}}), 0);
+    struct Case {
+        SDBAttrHdr filter;
+        std::string octets;
+    } cases[] = {
+        {{0, nullptr}, std::string("201\0" "202\0", 8)},
+        {{302, const_cast<char*>("desk")}, std::string("201\0", 4)},
+    };
+    for (const Case& c : cases) {
+        const SDBSelectKey ask{db.connID, deviceFile, 300, c.filter, 4096};
+        OamMessage out;
+        ASSERT_EQ(db.call(SDBSelectKey_PDU, &ask, out), SDBSelectKeyConfEvent_PDU);
+        const auto& conf = out.as<SDBSelectKeyConfEvent>();
+        EXPECT_EQ(conf.status, SDB_NO_MORE_RECORDS);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(conf.keyList.value), conf.keyList.length),
+                  c.octets);
+    }
+    const uint8_t null = 0;
+    OamMessage status;
+    ASSERT_EQ(db.call(SDBQueryStatus_PDU, &null, status), SDBQueryStatusConfEvent_PDU);
+    const auto& st = status.as<SDBQueryStatusConfEvent>();
+    EXPECT_EQ(st.sdbConns, 1);
+    ASSERT_EQ(st.fileRd.count, 6u);
+    EXPECT_EQ(st.fileRd.list[2], 2);  // the devices
+}
+
 // ---- The file -------------------------------------------------------------------
 
 class SdbFile : public testing::Test {
