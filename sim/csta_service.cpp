@@ -25,6 +25,7 @@ namespace {
 
 using ql::frame::FrameView;
 
+constexpr int32_t kSystemNormal = 2;        // SystemStatus: the switch works normally
 constexpr size_t kDeviceListPage = 20;      // a DeviceList holds at most 20
 constexpr DeviceType kStationType = 0, kGroupType = 16, kRouteType = 3;
 constexpr DeviceClass kVoiceClass = 0x80;
@@ -371,7 +372,8 @@ Next getAPICaps(const Request& r, const void*) {
          {&caps.failedEvent, &caps.networkReachedEvent, &caps.queuedEvent,
           &caps.callInformationEvent, &caps.backInServiceEvent, &caps.outOfServiceEvent,
           &caps.privateEvent,
-          &caps.privateStatusEvent, &caps.escapeServiceEvent, &caps.sysStatReqEvent})
+          &caps.privateStatusEvent, &caps.escapeServiceEvent, &caps.sysStatReqEvent,
+          &caps.sysStatEvent})
         *none = 0;
     return r.confirm(&caps);
 }
@@ -410,7 +412,7 @@ SystemStatusWatch* ownWatch(const Request& r) {
 }
 
 Next reqSysStat(const Request& r, const void*) {
-    const CSTASysStatReqConfEvent conf{r.csta.systemStatus};
+    const CSTASysStatReqConfEvent conf{kSystemNormal};
     return r.confirm(&conf);
 }
 Next sysStatStart(const Request& r, const void* v) {
@@ -536,27 +538,6 @@ void forgetCstaStream(Impl& s, Connection& c) {
             std::erase_if(csta.dialogues,
                           [&g](const RouteDialogue& d) { return d.registration == g.id; });
     std::erase_if(csta.registrations, own);
-}
-
-// A set bit of a watch's filter keeps its status away: 0x80 for status 0,
-// down to 0x01 for status 7.
-size_t Simulator::setSystemStatus(int32_t status) {
-    CstaState& csta = *impl_->csta;
-    std::lock_guard<std::mutex> l(csta.lock);
-    csta.systemStatus = status;
-    const CSTASysStatEvent event{status};
-    MessageHeader h{};
-    h.messageClass = cstaEvent;
-    h.messageType = CSTASysStatEvent_PDU;
-    Bytes message;
-    if (!buildMessage(h, ql::asn1::csta_asn_tbl, &event, nullptr, message)) return 0;
-    size_t sent = 0;
-    for (const SystemStatusWatch& w : csta.statusWatches) {
-        const auto owner = w.owner.lock();
-        const bool blocked = status >= 0 && status <= 7 && (w.filter & (0x80u >> status));
-        if (!ownerGone(owner) && !blocked && impl_->send(*owner, message)) ++sent;
-    }
-    return sent;
 }
 
 Handler findCstaHandler(Source source, uint16_t messageClass) {

@@ -1,6 +1,8 @@
 #include "sim/sdb_store.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -135,22 +137,30 @@ bool SdbStore::load(std::string& error) {
     return true;
 }
 
+// The whole text goes to the new file and is flushed to the disk before the
+// rename, so that the name never stands for a file that is not complete.
 bool SdbStore::save() const {
     if (path_.empty()) return true;
-    const std::string fresh = path_ + ".new";
-    {
-        std::ofstream out(fresh, std::ios::trunc);
-        out << kMagic << '\n';
-        for (const SdbObject& o : objects_) {
-            out << "o " << o.fileType << ' ' << sdbEscape(o.context) << '\n';
-            for (const SdbAttribute& a : o.attributes)
-                out << "a " << a.id << ' ' << sdbEscape(a.value) << '\n';
-        }
-        out.flush();
-        if (!out) {
-            std::remove(fresh.c_str());
-            return false;
-        }
+    std::ostringstream text;
+    text << kMagic << '\n';
+    for (const SdbObject& o : objects_) {
+        text << "o " << o.fileType << ' ' << sdbEscape(o.context) << '\n';
+        for (const SdbAttribute& a : o.attributes) text << "a " << a.id << ' ' << sdbEscape(a.value) << '\n';
+    }
+    const std::string bytes = text.str(), fresh = path_ + ".new";
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool written = done == bytes.size() && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(fresh.c_str());
+        return false;
     }
     return std::rename(fresh.c_str(), path_.c_str()) == 0;
 }
