@@ -43,10 +43,19 @@ inline Bytes encoded(uint16_t pdu, const void* record) {
 
 class CstaTest : public acstest::AcsTest {
 protected:
+    // The switch's devices, besides the services and users of the stream
+    // tests.
+    static constexpr const char* kDevices = "device 201\ndevice 202\n";
+
     // One stream for the whole suite: opening and aborting one per test
     // would cost more than the tests themselves.
     static void SetUpTestSuite() {
-        AcsTest::SetUpTestSuite();
+        std::string error;
+        auto config = qlsim::Config::parse(std::string(acstest::kConfig) + kDevices, error);
+        ASSERT_TRUE(config) << error;
+        sim = qlsim::Simulator::startOnFreeOffset(*config, error);
+        ASSERT_TRUE(sim) << error;
+        setenv("QL_IPX_PORT_OFFSET", std::to_string(sim->portOffset()).c_str(), 1);
         handle = openStream(callerAssigned);
         connection = newestConnection();
     }
