@@ -24,6 +24,11 @@ function(ql_test name)
   ql_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
+  # Each test program gets its own space of shared sections and mailslots,
+  # so that test programs (and other builds' runs) never see each other's.
+  string(MD5 build_tag "${CMAKE_BINARY_DIR}")
+  string(SUBSTRING "${build_tag}" 0 8 build_tag)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QL_SHARED_NAMESPACE=${build_tag}-${name}")
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

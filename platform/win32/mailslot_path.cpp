@@ -1,4 +1,5 @@
 // Mailslot names and the private directory of their sockets.
+#include "object_namespace.h"
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -78,7 +79,7 @@ std::string mailslotSocketPath(const char *name, std::string &directory, DWORD &
         error = ERROR_ACCESS_DENIED;
         return {};
     }
-    std::string path = directory + "/" + encodeName(name + kPrefixLength);
+    std::string path = directory + "/" + objectNamespacePrefix() + encodeName(name + kPrefixLength);
     if (path.size() >= sizeof(sockaddr_un{}.sun_path)) {
         error = ERROR_INVALID_NAME;
         return {};

@@ -6,6 +6,7 @@
 // are gone, perhaps by a crash), and the closer that gets one removes the
 // object. Locks die with their process, so a crash never leaves the section
 // looking busy.
+#include "object_namespace.h"
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -102,7 +103,7 @@ SharedSection *OpenSharedSection(const char *name, size_t words)
 {
     if (!validName(name) || words == 0 || words > kMaxWords)
         return nullptr;
-    std::string objectName = "/ql-" + std::to_string(geteuid()) + "-" + name;
+    std::string objectName = "/ql-" + std::to_string(geteuid()) + "-" + win32::objectNamespacePrefix() + name;
     auto bytes = static_cast<off_t>(words * sizeof(uint32_t));
     int fd = -1;
     bool retry = true;

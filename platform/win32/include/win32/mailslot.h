@@ -5,7 +5,8 @@
  * without regard to case) is a local socket in a directory that only its
  * user can enter (mode 0700): $XDG_RUNTIME_DIR/ql-mailslots when that
  * directory is the user's own, else /tmp/ql-mailslots-<uid>. So only
- * processes of the same user can reach it. Messages of up to 64 KiB and
+ * processes of the same user can reach it; with QL_SHARED_NAMESPACE set, only
+ * those that set the same namespace. Messages of up to 64 KiB and
  * more are carried whole. A writer's messages arrive in the order written;
  * messages of different writers interleave in no fixed order.
  *

@@ -59,7 +59,9 @@ void QlRunProcessDetach(QL_DLL_ENTRY_ROUTINE routine, const void *anchor);
  *
  * A named array of 32-bit words that every process of the same user which
  * opens the same name sees, backed by a POSIX shared-memory object
- * "/ql-<uid>-<name>" of mode 0600. The words are all 0 whenever no process
+ * "/ql-<uid>-<name>" of mode 0600 (with QL_SHARED_NAMESPACE set,
+ * "/ql-<uid>-<namespace>-<name>": programs that set different namespaces do not
+ * share their sections). The words are all 0 whenever no process
  * has the section open: the first opener clears them (also after a process
  * that held the section died), and the last closer removes the object.
  * Each word is read and changed only by atomic operations, so processes and
