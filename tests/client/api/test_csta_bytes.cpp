@@ -5,6 +5,8 @@
 
 #include <functional>
 
+extern "C" ResultCode makeCallFromC(StreamHandle acsHandle, InvokeID invokeID);
+
 namespace cstatest {
 namespace {
 
@@ -42,6 +44,7 @@ TEST_F(CstaTest, RequestsEncodeAsWrittenByHand) {
          {0x30, 0x1C, D1001, 0x30, 0x14, 0x03, 0x03, 0x02, 0x80, 0x00, 0x03, 0x02, 0x04, 0x80, 0x03, 0x02, 0x02,
           0x04, 0x03, 0x02, 0x06, 0x40, 0x02, 0x01, 0x00}},
         {"only null", [](StreamHandle h) { return cstaGetAPICaps(h, 1); }, {0x30, 0x02, 0x05, 0x00}},
+        {"a call made from C", [](StreamHandle h) { return makeCallFromC(h, 1); }, {0x30, 0x0C, D1001, D2002}},
     };
     size_t sent = 0;
     for (const Case& c : cases) {
