@@ -116,6 +116,29 @@ bool isOpenOamStream(const Simulator::Impl& s, const Connection& c);
 // The header of an answer of `messageClass` and `type` to `request`.
 MessageHeader answerHeader(const MessageHeader& request, uint16_t messageClass, uint16_t type);
 
+// One administration request being answered on its stream, in the class
+// and module of its answers.
+struct AdminCall {
+    Simulator::Impl& s;
+    Connection& c;
+    const ql::frame::FrameView& v;
+    AdminState& a;
+    uint16_t answerClass;
+    const ql::asn1::Module& module;
+
+    Next send(uint16_t type, const void* value) const {
+        return s.answer(c, v.header.messageType, answerHeader(v.header, answerClass, type), value,
+                        module) == Sent::dropped
+                   ? Next::end
+                   : Next::read;
+    }
+    // A confirmation that is a bare NULL.
+    Next confirm(uint16_t type) const {
+        const uint8_t null = 0;
+        return send(type, &null);
+    }
+};
+
 // Sends `records` as answers of `type` in `messageClass`, at most `page`
 // records each (one empty answer when there are none); `fill(conf, count,
 // first record, numLeft)` makes one answer, numLeft counting the records of

@@ -25,6 +25,7 @@ namespace {
 
 using ql::frame::FrameView;
 
+constexpr int32_t kSystemNormal = 2;        // SystemStatus: the switch works normally
 constexpr size_t kDeviceListPage = 20;      // a DeviceList holds at most 20
 constexpr DeviceType kStationType = 0, kGroupType = 16, kRouteType = 3;
 constexpr DeviceClass kVoiceClass = 0x80;
@@ -369,7 +370,10 @@ Next getAPICaps(const Request& r, const void*) {
     std::fill(values, values + 79, int16_t{1});
     for (int16_t* none :
          {&caps.failedEvent, &caps.networkReachedEvent, &caps.queuedEvent,
-          &caps.callInformationEvent, &caps.backInServiceEvent, &caps.outOfServiceEvent})
+          &caps.callInformationEvent, &caps.backInServiceEvent, &caps.outOfServiceEvent,
+          &caps.privateEvent,
+          &caps.privateStatusEvent, &caps.escapeServiceEvent, &caps.sysStatReqEvent,
+          &caps.sysStatEvent})
         *none = 0;
     return r.confirm(&caps);
 }
@@ -408,7 +412,7 @@ SystemStatusWatch* ownWatch(const Request& r) {
 }
 
 Next reqSysStat(const Request& r, const void*) {
-    const CSTASysStatReqConfEvent conf{r.csta.systemStatus};
+    const CSTASysStatReqConfEvent conf{kSystemNormal};
     return r.confirm(&conf);
 }
 Next sysStatStart(const Request& r, const void* v) {
@@ -534,47 +538,6 @@ void forgetCstaStream(Impl& s, Connection& c) {
             std::erase_if(csta.dialogues,
                           [&g](const RouteDialogue& d) { return d.registration == g.id; });
     std::erase_if(csta.registrations, own);
-}
-
-// A set bit of a watch's filter keeps its status away: 0x80 for status 0,
-// down to 0x01 for status 7.
-size_t Simulator::setSystemStatus(int32_t status) {
-    CstaState& csta = *impl_->csta;
-    std::lock_guard<std::mutex> l(csta.lock);
-    csta.systemStatus = status;
-    const CSTASysStatEvent event{status};
-    MessageHeader h{};
-    h.messageClass = cstaEvent;
-    h.messageType = CSTASysStatEvent_PDU;
-    Bytes message;
-    if (!buildMessage(h, ql::asn1::csta_asn_tbl, &event, nullptr, message)) return 0;
-    size_t sent = 0;
-    for (const SystemStatusWatch& w : csta.statusWatches) {
-        const auto owner = w.owner.lock();
-        const bool blocked = status >= 0 && status <= 7 && (w.filter & (0x80u >> status));
-        if (!ownerGone(owner) && !blocked && impl_->send(*owner, message)) ++sent;
-    }
-    return sent;
-}
-
-bool Simulator::sendSwitchMessage(uint16_t connection, uint16_t messageClass, uint16_t type,
-                                  uint32_t invokeID) {
-    static const uint16_t kNullOnly[] = {PrivateEvent_PDU, PrivateStatusEvent_PDU,
-                                         CSTAEscapeServiceEvent_PDU, CSTASysStatReqEvent_PDU,
-                                         CSTASysStatEndedEvent_PDU};
-    if (std::find(std::begin(kNullOnly), std::end(kNullOnly), type) == std::end(kNullOnly))
-        return false;
-    const auto c = impl_->find(connection);
-    if (!c) return false;
-    MessageHeader h{};
-    h.messageClass = messageClass;
-    h.messageType = type;
-    h.invokeID = invokeID;
-    const unsigned char null = 0;
-    Bytes message;
-    std::lock_guard<std::mutex> l(impl_->csta->lock);  // after any answer being sent
-    return buildMessage(h, ql::asn1::csta_asn_tbl, &null, nullptr, message) &&
-           impl_->send(*c, message);
 }
 
 Handler findCstaHandler(Source source, uint16_t messageClass) {

@@ -56,7 +56,6 @@ struct CstaState {
     std::vector<Monitor> monitors;
     int32_t nextCrossRefID = 1;
     std::vector<SystemStatusWatch> statusWatches;
-    int32_t systemStatus = 2;  // SystemStatus: the switch works normally
     std::vector<RouteRegistration> registrations;
     int32_t nextRegistration = 1;
     std::vector<RouteDialogue> dialogues;
@@ -71,17 +70,12 @@ struct Request {
 
     Next sent(Sent how) const { return how == Sent::dropped ? Next::end : Next::read; }
 
-    // The confirmation: the PDU after the request's, with its invokeID. One
-    // that cannot be encoded (a snapshot too long for a message) is refused
-    // rather than left unanswered.
+    // The confirmation: the PDU after the request's, with its invokeID.
     Next confirm(const void* value) const {
         MessageHeader h{};
         h.messageClass = cstaConf;
         h.messageType = static_cast<uint16_t>(header.messageType + 1);
         h.invokeID = header.invokeID;
-        Bytes probe;
-        if (!buildMessage(h, ql::asn1::csta_asn_tbl, value, nullptr, probe))
-            return refuse(CSTAERR_RESOURCE_LIMITATION_REJECTION);
         return sent(s.answer(c, header.messageType, h, value, ql::asn1::csta_asn_tbl));
     }
 

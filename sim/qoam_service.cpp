@@ -39,22 +39,7 @@ OAMDate dateOf(std::time_t t) {
     return d;
 }
 
-struct Call {
-    Impl& s;
-    Connection& c;
-    const FrameView& v;
-    AdminState& a;
-
-    Next send(uint16_t type, const void* value) {
-        return s.answer(c, v.header.messageType, answerHeader(v.header, qoamConf, type), value,
-                        kQoam) == Sent::dropped
-                   ? Next::end
-                   : Next::read;
-    }
-    Next confirm(uint16_t type) {
-        const uint8_t null = 0;
-        return send(type, &null);
-    }
+struct Call : AdminCall {
     template <class Conf, class Record, class Fill>
     Next parts(uint16_t type, std::vector<Record>& records, Fill fill) {
         return sendParts<Conf>(s, c, v.header, qoamConf, type, kQoam, records, s.config.oamPage,
@@ -411,7 +396,7 @@ Next qoamRequestHandler(Impl& s, Connection& c, const FrameView& v) {
         if (r.type == v.header.messageType) {
             ModuleValue value(kQoam, v);
             if (!value) return Next::read;
-            Call call{s, c, v, *s.admin};
+            Call call{{s, c, v, *s.admin, qoamConf, kQoam}};
             return r.operation(call, &value.as<uint8_t>());
         }
     return Next::read;
