@@ -20,11 +20,8 @@ void putText(char (&field)[N], const std::string& text) {
     std::snprintf(field, N, "%s", text.c_str());
 }
 
-Next sendCsrv(Impl& s, Connection& c, const FrameView& v, uint16_t type, const void* value) {
-    return s.answer(c, v.header.messageType, answerHeader(v.header, csrvConf, type), value,
-                    ql::asn1::csrv_asn_tbl) == Sent::dropped
-               ? Next::end
-               : Next::read;
+AdminCall csrvCall(Impl& s, Connection& c, const FrameView& v) {
+    return {s, c, v, *s.admin, csrvConf, ql::asn1::csrv_asn_tbl};
 }
 
 Next infoRequest(Impl& s, Connection& c, const FrameView& v, const void*) {
@@ -35,7 +32,7 @@ Next infoRequest(Impl& s, Connection& c, const FrameView& v, const void*) {
         conf.cstaTrace = s.admin->settings.cstaTrace;
         conf.roseTrace = s.admin->settings.roseTrace;
     }
-    return sendCsrv(s, c, v, CsrvGetCsrvInfoConfEvent_PDU, &conf);
+    return csrvCall(s, c, v).send(CsrvGetCsrvInfoConfEvent_PDU, &conf);
 }
 
 Next driverInfoRequest(Impl& s, Connection& c, const FrameView& v, const void*) {
@@ -99,8 +96,7 @@ Next resourceChangeRequest(Impl& s, Connection& c, const FrameView& v, const voi
             q.csdiLwMark = r.csdiLwMark;
         }
     }
-    const uint8_t null = 0;
-    return sendCsrv(s, c, v, static_cast<uint16_t>(type + 1), &null);
+    return csrvCall(s, c, v).confirm(static_cast<uint16_t>(type + 1));
 }
 
 // Tracing of one Qlink (driverFlag set) or of the CSTA server; no answer.
@@ -153,10 +149,8 @@ Next drvrRequestHandler(Impl& s, Connection& c, const FrameView& v) {
     if (!value) return Next::read;
     const auto& request = value.as<QSRVDriverOAMReq>();
     const QSRVDriverOAMConfEvent conf{request.length, request.value};
-    return s.answer(c, v.header.messageType, answerHeader(v.header, drvrConf, QSRVDriverOAMConfEvent_PDU),
-                    &conf, ql::asn1::drvr_asn_tbl) == Sent::dropped
-               ? Next::end
-               : Next::read;
+    const AdminCall call{s, c, v, *s.admin, drvrConf, ql::asn1::drvr_asn_tbl};
+    return call.send(QSRVDriverOAMConfEvent_PDU, &conf);
 }
 
 }  // namespace qlsim

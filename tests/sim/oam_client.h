@@ -43,6 +43,23 @@ struct OamMessage {
     const T& as() const { return *static_cast<const T*>(value); }
 };
 
+// A message of `messageClass` carrying PDU `encoded` of `module` made from
+// `value`, whose header names PDU `sent` (the same one, or another that the
+// octets do not fit).
+inline Bytes messageOf(uint16_t messageClass, const ql::asn1::Module& module, uint16_t encoded,
+                       const void* value, uint16_t sent) {
+    MessageHeader h{};
+    h.messageClass = messageClass;
+    h.messageType = encoded;
+    Bytes message;
+    EXPECT_TRUE(qlsim::buildMessage(h, module, value, nullptr, message));
+    if (message.empty()) return message;
+    h = ql::frame::unpackHeader(message.data());
+    h.messageType = sent;
+    ql::frame::packHeader(h, message.data());
+    return message;
+}
+
 class OamStream {
 public:
     explicit OamStream(qlsim::Simulator& sim)

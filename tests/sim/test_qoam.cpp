@@ -229,9 +229,17 @@ TEST(QoamSettings, WhatTheSetRequestsChangeTheGetRequestsReport) {
     EXPECT_TRUE(got.as<QsrvGetSdbLogOptionsConfEvent>().logSdbChanges);
     EXPECT_EQ(got.as<QsrvGetSdbLogOptionsConfEvent>().sdbLogSize, 777);
 
-    // An answer's number sent as a request gets nothing.
+    // An answer's number sent as a request gets nothing, and so does a
+    // request whose PDU does not decode (a bare NULL for the high-water
+    // mark); the stream goes on.
     ASSERT_TRUE(admin.qoam(QsrvGetFileSizeConfEvent_PDU, &sizes));
+    ASSERT_TRUE(admin.stream.raw().send(messageOf(qoamRequest, ql::asn1::qoam_unix_asn_tbl,
+                                                  QsrvGetQsrvInfo_PDU, &kNull,
+                                                  QsrvSetHighWaterMark_PDU)));
     EXPECT_TRUE(admin.stream.silent());
+    OamMessage again;
+    ASSERT_TRUE(admin.ask(QsrvGetQsrvInfo_PDU, &kNull, QsrvGetQsrvInfoConfEvent_PDU, again));
+    EXPECT_EQ(again.as<QsrvGetQsrvInfoConfEvent>().highWMark, 300);
 }
 
 TEST(QoamSettings, ResourceRecordsAreSetAndDeletedByName) {

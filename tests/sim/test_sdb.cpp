@@ -230,12 +230,9 @@ TEST(SdbFailures, AnyStreamButAnOpenAdministrationStreamIsRefused) {
     ASSERT_TRUE(sim);
     auto raw = SpxClient::connect(sim->settings(), *sim->serviceAddress(kOamService));
     ASSERT_TRUE(raw);
-    MessageHeader h{};
-    h.messageClass = sdbRequest;
-    h.messageType = SDBQueryVersions_PDU;
     const uint8_t null = 0;
-    Bytes message;
-    ASSERT_TRUE(qlsim::buildMessage(h, ql::asn1::sdb_asn_tbl, &null, nullptr, message));
+    Bytes message = messageOf(sdbRequest, ql::asn1::sdb_asn_tbl, SDBQueryVersions_PDU, &null,
+                              SDBQueryVersions_PDU);
     ASSERT_TRUE(raw->send(message));
     ASSERT_EQ(raw->receive(message), SpxClient::Got::message);
     ql::frame::FrameView view{};
@@ -248,6 +245,22 @@ TEST(SdbFailures, AnyStreamButAnOpenAdministrationStreamIsRefused) {
                                   view.header.pduLength, &conf, sizeof conf, &needed),
               ql::asn1::CodecStatus::ok);
     EXPECT_EQ(conf.error, SDBERR_INVALID_STATE);
+}
+
+TEST(SdbFailures, ARequestThatDoesNotDecodeIsNoCommandAndTheStreamGoesOn) {
+    auto sim = startSim(sdbConfig());
+    ASSERT_TRUE(sim);
+    Sdb db(*sim);
+    ASSERT_TRUE(db.ready());
+    // A bare NULL where an insert's fields belong.
+    const uint8_t null = 0;
+    ASSERT_TRUE(db.stream().raw().send(messageOf(sdbRequest, ql::asn1::sdb_asn_tbl,
+                                                 SDBQueryVersions_PDU, &null, SDBInsertObject_PDU)));
+    OamMessage out;
+    ASSERT_TRUE(db.stream().receive(out));
+    ASSERT_EQ(out.header.messageType, SDBUniversalFailureConfEvent_PDU);
+    EXPECT_EQ(out.as<SDBUniversalFailureConfEvent>().error, SDBERR_INVALID_COMMAND);
+    EXPECT_EQ(db.insert(userFile, {{100, "AFTER"}}), 0);
 }
 
 // ---- Continued selections and cursors ----------------------------------------
