@@ -25,10 +25,6 @@ namespace {
 
 using ql::frame::FrameView;
 
-constexpr int32_t kSystemNormal = 2;        // SystemStatus: the switch works normally
-constexpr size_t kDeviceListPage = 20;      // a DeviceList holds at most 20
-constexpr DeviceType kStationType = 0, kGroupType = 16, kRouteType = 3;
-constexpr DeviceClass kVoiceClass = 0x80;
 
 // ---- Event reports to monitors ---------------------------------------------
 
@@ -76,8 +72,6 @@ EventRecord recordFor(const Report& r, int32_t localState, std::vector<::Connect
     return record;
 }
 
-bool ownerGone(const std::shared_ptr<Connection>& owner) { return !owner || owner->finished; }
-
 void sendToMonitor(Impl& s, const Monitor& m, uint16_t pdu, const void* value) {
     const auto owner = m.owner.lock();
     if (ownerGone(owner)) return;
@@ -115,16 +109,6 @@ void deliver(Impl& s, CstaState& csta, const std::vector<Report>& reports) {
 
 namespace {
 
-// Confirms a call-control request with `conf` or refuses it, then reports.
-template <class Conf>
-Next settle(const Request& r, const Outcome& out, const Conf* conf) {
-    if (!out) return r.refuse(out.failure);
-    const Next next = conf ? r.confirm(conf) : r.confirmNull();
-    deliver(r.s, r.csta, out.reports);
-    return next;
-}
-Next settle(const Request& r, const Outcome& out) { return settle<char>(r, out, nullptr); }
-
 // The confirmations that carry the new call, and those with its parties too.
 template <class Conf>
 Next settleNewCall(const Request& r, const Outcome& out) {
@@ -140,12 +124,7 @@ Next settleMerged(const Request& r, Outcome out) {
     return settle(r, out, &conf);
 }
 
-template <class T>
-const T& as(const void* value) { return *static_cast<const T*>(value); }
-
 // ---- Call control -------------------------------------------------------------
-
-Switch& sw(const Request& r) { return r.csta.calls; }
 
 Next alternateCall(const Request& r, const void* v) {
     const auto& q = as<CSTAAlternateCall>(v);
@@ -217,67 +196,6 @@ Next transferCall(const Request& r, const void* v) {
     return settleMerged<CSTATransferCallConfEvent>(r, sw(r).transfer(q.heldCall, q.activeCall));
 }
 
-// ---- Features: set and query ------------------------------------------------
-
-Next setMwi(const Request& r, const void* v) {
-    const auto& q = as<CSTASetMwi>(v);
-    return settle(r, sw(r).setMessageWaiting(q.device, q.messages));
-}
-Next setDnd(const Request& r, const void* v) {
-    const auto& q = as<CSTASetDnd>(v);
-    return settle(r, sw(r).setDoNotDisturb(q.device, q.doNotDisturb));
-}
-Next setFwd(const Request& r, const void* v) {
-    const auto& q = as<CSTASetFwd>(v);
-    return settle(r, sw(r).setForwarding(q.device, q.forward));
-}
-Next setAgentState(const Request& r, const void* v) {
-    return settle(r, sw(r).setAgentState(as<CSTASetAgentState>(v)));
-}
-
-// Every query names a device first; an unknown one is refused.
-template <class Conf, class Fill>
-Next query(const Request& r, const void* v, Fill fill) {
-    const DeviceState* d = sw(r).device(static_cast<const char*>(v));
-    if (!d) return r.refuse(CSTAERR_INVALID_DEVICE_IDENTIFIER);
-    Conf conf{};
-    fill(*d, conf);
-    return r.confirm(&conf);
-}
-
-Next queryMwi(const Request& r, const void* v) {
-    return query<CSTAQueryMwiConfEvent>(
-        r, v, [](const DeviceState& d, auto& c) { c.messages = d.messageWaiting; });
-}
-Next queryDnd(const Request& r, const void* v) {
-    return query<CSTAQueryDndConfEvent>(
-        r, v, [](const DeviceState& d, auto& c) { c.doNotDisturb = d.doNotDisturb; });
-}
-Next queryFwd(const Request& r, const void* v) {
-    return query<CSTAQueryFwdConfEvent>(r, v, [](const DeviceState& d, auto& c) {
-        c.forward.count = static_cast<uint16_t>(d.forwarding.size());
-        std::copy(d.forwarding.begin(), d.forwarding.end(), c.forward.list);
-    });
-}
-Next queryAgentState(const Request& r, const void* v) {
-    return query<CSTAQueryAgentStateConfEvent>(
-        r, v, [](const DeviceState& d, auto& c) { c.agentState = d.agentState; });
-}
-Next queryLastNumber(const Request& r, const void* v) {
-    return query<CSTAQueryLastNumberConfEvent>(r, v, [](const DeviceState& d, auto& c) {
-        std::snprintf(c.lastNumber, sizeof c.lastNumber, "%s", d.lastNumber.c_str());
-    });
-}
-Next queryDeviceInfo(const Request& r, const void* v) {
-    return query<CSTAQueryDeviceInfoConfEvent>(r, v, [](const DeviceState& d, auto& c) {
-        std::snprintf(c.device, sizeof c.device, "%s", d.device->number.c_str());
-        c.deviceType = d.device->kind == DeviceKind::station ? kStationType
-                       : d.device->kind == DeviceKind::group ? kGroupType
-                                                             : kRouteType;
-        c.deviceClass = kVoiceClass;
-    });
-}
-
 // ---- Monitors -----------------------------------------------------------------
 
 Next startMonitor(const Request& r, Monitor m, const MonitorFilter& filter) {
@@ -330,115 +248,6 @@ Next monitorStop(const Request& r, const void* v) {
     std::erase_if(r.csta.monitors, [id](const Monitor& m) { return m.crossRefID == id; });
     return r.confirmNull();
 }
-
-// ---- Snapshots ------------------------------------------------------------------
-
-Next snapshotCall(const Request& r, const void* v) {
-    const Call* call = sw(r).call(as<CSTASnapshotCall>(v).snapshotObject.callID);
-    if (!call) return r.refuse(CSTAERR_INVALID_CALL_IDENTIFIER);
-    std::vector<SnapshotCallResponseInfo> parties;
-    for (const Party& p : call->parties)
-        parties.push_back({deviceRecord(p.device), connectionID(call->id, p.device), p.state});
-    const CSTASnapshotCallConfEvent conf{{static_cast<uint32_t>(parties.size()), parties.data()}};
-    return r.confirm(&conf);
-}
-
-// Each call at the device with the state of the device's one connection in it.
-Next snapshotDevice(const Request& r, const void* v) {
-    const char* device = as<CSTASnapshotDevice>(v).snapshotObject;
-    if (!sw(r).device(device)) return r.refuse(CSTAERR_INVALID_DEVICE_IDENTIFIER);
-    const auto calls = sw(r).callsAt(device);
-    std::vector<LocalConnectionState> states;
-    for (const Call* c : calls)
-        for (const Party& p : c->parties)
-            if (p.device == device) states.push_back(p.state);
-    std::vector<SnapshotDeviceResponseInfo> info;
-    for (size_t i = 0; i < calls.size(); ++i)
-        info.push_back({connectionID(calls[i]->id, device), {1, &states[i]}});
-    const CSTASnapshotDeviceConfEvent conf{{static_cast<uint32_t>(info.size()), info.data()}};
-    return r.confirm(&conf);
-}
-
-// ---- Capabilities, the device list, call monitoring ------------------------------
-
-Next getAPICaps(const Request& r, const void*) {
-    CSTAGetAPICapsConfEvent caps{};
-    // Every service and event is offered but the reports this switch never
-    // makes.
-    auto* values = reinterpret_cast<int16_t*>(&caps);
-    static_assert(sizeof caps == 79 * sizeof(int16_t));
-    std::fill(values, values + 79, int16_t{1});
-    for (int16_t* none :
-         {&caps.failedEvent, &caps.networkReachedEvent, &caps.queuedEvent,
-          &caps.callInformationEvent, &caps.backInServiceEvent, &caps.outOfServiceEvent,
-          &caps.privateEvent,
-          &caps.privateStatusEvent, &caps.escapeServiceEvent, &caps.sysStatReqEvent,
-          &caps.sysStatEvent})
-        *none = 0;
-    return r.confirm(&caps);
-}
-
-// Up to 20 devices from `index` on; the answer's index is where the next
-// answer starts, -1 when none is left.
-Next getDeviceList(const Request& r, const void* v) {
-    const auto& q = as<CSTAGetDeviceList>(v);
-    const auto& all = sw(r).devices();
-    if (q.index < 0) return r.refuse(CSTAERR_VALUE_OUT_OF_RANGE);
-    CSTAGetDeviceListConfEvent conf{};
-    conf.level = q.level;
-    const size_t first = std::min(static_cast<size_t>(q.index), all.size());
-    const size_t n = std::min(kDeviceListPage, all.size() - first);
-    for (size_t i = 0; i < n; ++i)
-        std::snprintf(conf.devList.list[i], sizeof conf.devList.list[i], "%s",
-                      all[first + i].device->number.c_str());
-    conf.devList.count = static_cast<uint16_t>(n);
-    conf.index = first + n < all.size() ? static_cast<int32_t>(first + n) : -1;
-    return r.confirm(&conf);
-}
-
-Next queryCallMonitor(const Request& r, const void*) {
-    const CSTAQueryCallMonitorConfEvent conf{1};  // calls may be monitored
-    return r.confirm(&conf);
-}
-
-Next escapeService(const Request& r, const void*) { return r.confirmNull(); }
-
-// ---- System status ----------------------------------------------------------------
-
-SystemStatusWatch* ownWatch(const Request& r) {
-    for (SystemStatusWatch& w : r.csta.statusWatches)
-        if (w.owner.lock().get() == &r.c) return &w;
-    return nullptr;
-}
-
-Next reqSysStat(const Request& r, const void*) {
-    const CSTASysStatReqConfEvent conf{kSystemNormal};
-    return r.confirm(&conf);
-}
-Next sysStatStart(const Request& r, const void* v) {
-    const SystemStatusFilter filter = as<CSTASysStatStart>(v).statusFilter;
-    if (SystemStatusWatch* w = ownWatch(r))
-        w->filter = filter;
-    else
-        r.csta.statusWatches.push_back({r.self(), filter});
-    const CSTASysStatStartConfEvent conf{filter};
-    return r.confirm(&conf);
-}
-Next sysStatStop(const Request& r, const void*) {
-    std::erase_if(r.csta.statusWatches,
-                  [&](const SystemStatusWatch& w) { return w.owner.lock().get() == &r.c; });
-    return r.confirmNull();
-}
-Next changeSysStatFilter(const Request& r, const void* v) {
-    SystemStatusWatch* w = ownWatch(r);
-    if (!w) return r.refuse(CSTAERR_GENERIC_STATE_INCOMPATIBILITY);
-    w->filter = as<CSTAChangeSysStatFilter>(v).statusFilter;
-    const CSTAChangeSysStatFilterConfEvent conf{w->filter, w->filter};
-    return r.confirm(&conf);
-}
-
-// Answers and reports of the application that need nothing back.
-Next noAnswer(const Request&, const void*) { return Next::read; }
 
 // ---- Dispatch by request type ----------------------------------------------------
 
@@ -538,6 +347,26 @@ void forgetCstaStream(Impl& s, Connection& c) {
             std::erase_if(csta.dialogues,
                           [&g](const RouteDialogue& d) { return d.registration == g.id; });
     std::erase_if(csta.registrations, own);
+}
+
+bool Simulator::sendSwitchMessage(uint16_t connection, uint16_t messageClass, uint16_t type,
+                                  uint32_t invokeID) {
+    static const uint16_t kNullOnly[] = {PrivateEvent_PDU, PrivateStatusEvent_PDU,
+                                         CSTAEscapeServiceEvent_PDU, CSTASysStatReqEvent_PDU,
+                                         CSTASysStatEndedEvent_PDU};
+    if (std::find(std::begin(kNullOnly), std::end(kNullOnly), type) == std::end(kNullOnly))
+        return false;
+    const auto c = impl_->find(connection);
+    if (!c) return false;
+    MessageHeader h{};
+    h.messageClass = messageClass;
+    h.messageType = type;
+    h.invokeID = invokeID;
+    const unsigned char null = 0;
+    Bytes message;
+    std::lock_guard<std::mutex> l(impl_->csta->lock);  // after any answer being sent
+    return buildMessage(h, ql::asn1::csta_asn_tbl, &null, nullptr, message) &&
+           impl_->send(*c, message);
 }
 
 Handler findCstaHandler(Source source, uint16_t messageClass) {

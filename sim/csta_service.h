@@ -56,6 +56,7 @@ struct CstaState {
     std::vector<Monitor> monitors;
     int32_t nextCrossRefID = 1;
     std::vector<SystemStatusWatch> statusWatches;
+    int32_t systemStatus = 2;  // SystemStatus: the switch works normally
     std::vector<RouteRegistration> registrations;
     int32_t nextRegistration = 1;
     std::vector<RouteDialogue> dialogues;
@@ -70,12 +71,17 @@ struct Request {
 
     Next sent(Sent how) const { return how == Sent::dropped ? Next::end : Next::read; }
 
-    // The confirmation: the PDU after the request's, with its invokeID.
+    // The confirmation: the PDU after the request's, with its invokeID. One
+    // that cannot be encoded (a snapshot too long for a message) is refused
+    // rather than left unanswered.
     Next confirm(const void* value) const {
         MessageHeader h{};
         h.messageClass = cstaConf;
         h.messageType = static_cast<uint16_t>(header.messageType + 1);
         h.invokeID = header.invokeID;
+        Bytes probe;
+        if (!buildMessage(h, ql::asn1::csta_asn_tbl, value, nullptr, probe))
+            return refuse(CSTAERR_RESOURCE_LIMITATION_REJECTION);
         return sent(s.answer(c, header.messageType, h, value, ql::asn1::csta_asn_tbl));
     }
 
@@ -103,6 +109,48 @@ struct Request {
 
 // Sends the reports to the monitors they concern.
 void deliver(Impl& s, CstaState& csta, const std::vector<Report>& reports);
+
+inline bool ownerGone(const std::shared_ptr<Connection>& owner) {
+    return !owner || owner->finished;
+}
+
+// Confirms a call-control request with `conf` or refuses it, then reports.
+template <class Conf>
+Next settle(const Request& r, const Outcome& out, const Conf* conf) {
+    if (!out) return r.refuse(out.failure);
+    const Next next = conf ? r.confirm(conf) : r.confirmNull();
+    deliver(r.s, r.csta, out.reports);
+    return next;
+}
+inline Next settle(const Request& r, const Outcome& out) { return settle<char>(r, out, nullptr); }
+
+template <class T>
+const T& as(const void* value) { return *static_cast<const T*>(value); }
+inline Switch& sw(const Request& r) { return r.csta.calls; }
+
+// Features, snapshots, capabilities, the device list, call monitoring,
+// escape and system status (csta_devices.cpp).
+Next setMwi(const Request& r, const void* value);
+Next setDnd(const Request& r, const void* value);
+Next setFwd(const Request& r, const void* value);
+Next setAgentState(const Request& r, const void* value);
+Next queryMwi(const Request& r, const void* value);
+Next queryDnd(const Request& r, const void* value);
+Next queryFwd(const Request& r, const void* value);
+Next queryAgentState(const Request& r, const void* value);
+Next queryLastNumber(const Request& r, const void* value);
+Next queryDeviceInfo(const Request& r, const void* value);
+Next snapshotCall(const Request& r, const void* value);
+Next snapshotDevice(const Request& r, const void* value);
+Next getAPICaps(const Request& r, const void* value);
+Next getDeviceList(const Request& r, const void* value);
+Next queryCallMonitor(const Request& r, const void* value);
+Next escapeService(const Request& r, const void* value);
+Next reqSysStat(const Request& r, const void* value);
+Next sysStatStart(const Request& r, const void* value);
+Next sysStatStop(const Request& r, const void* value);
+Next changeSysStatFilter(const Request& r, const void* value);
+Next noAnswer(const Request& r, const void* value);
 
 // Routing requests (csta_routing.cpp).
 Next routeRegister(const Request& r, const void* value);

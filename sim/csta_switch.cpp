@@ -109,7 +109,7 @@ void Switch::delivered(Outcome& out, Call& call, std::string calling,
     e.connection = connectionID(call.id, to);
     e.alertingDevice = deviceRecord(to);
     e.callingDevice = deviceRecord(calling);
-    e.calledDevice = deviceRecord(to);
+    e.calledDevice = deviceRecord(redirectedFrom.empty() ? to : redirectedFrom);
     e.lastRedirectionDevice = deviceRecord(redirectedFrom);
     e.cause = redirectedFrom.empty() ? cause::newCall : cause::redirected;
     out.reports.push_back(report(call, DeliveredEvent_PDU, e));
@@ -159,10 +159,34 @@ Outcome Switch::makeCall(const char* calling, const char* called) {
     originated.calledDevice = deviceRecord(called);
     originated.cause = cause::newCall;
     out.reports.push_back(report(call, OriginatedEvent_PDU, originated));
-    if (!routed) delivered(out, call, calling, called, "");
+    if (!routed) {
+        const std::string to = destinationOf(called, calling);
+        delivered(out, call, calling, to, to == called ? "" : called);
+    }
     from->lastNumber = called;
     out.newCall = connectionID(call.id, calling);
     return out;
+}
+
+// Where a call to `called` alerts: immediate forwarding that is on is
+// followed from station to station, stopping before the caller and before
+// a device already passed.
+std::string Switch::destinationOf(const std::string& called, const std::string& calling) {
+    constexpr int32_t kImmediate = 0;
+    std::vector<std::string> passed{called};
+    for (;;) {
+        const DeviceState* d = device(passed.back().c_str());
+        const auto f = std::find_if(d->forwarding.begin(), d->forwarding.end(),
+                                    [](const ForwardParameter& p) {
+                                        return p.forwardingType == kImmediate && p.forwardingOn;
+                                    });
+        if (f == d->forwarding.end()) return passed.back();
+        const std::string next = f->forwardDN;
+        if (next == calling || !isStation(device(next.c_str())) ||
+            std::find(passed.begin(), passed.end(), next) != passed.end())
+            return passed.back();
+        passed.push_back(next);
+    }
 }
 
 Outcome Switch::consult(const ::ConnectionID& active, const char* called) {

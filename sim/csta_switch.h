@@ -143,6 +143,7 @@ private:
     template <class Event>
     Outcome moveParty(const ::ConnectionID& id, int32_t from, int32_t to, int32_t wrongState,
                       uint16_t pdu);
+    std::string destinationOf(const std::string& called, const std::string& calling);
     Call& newCall();
     void endCall(int32_t id);
 

@@ -109,6 +109,16 @@ public:
     // A QsrvAlarmInfoEvent (class 11) to every open administration stream,
     // when alarm notification is on; how many streams it went to.
     size_t raiseAlarm(const std::string& message);
+    // The switch's system status changes (SystemStatus 0-7): a
+    // CSTASysStatEvent (class 6) to every stream that started status reports
+    // and whose filter lets it through; how many streams it went to.
+    size_t setSystemStatus(int32_t status);
+    // One of the switch's messages whose only field is NULL (PrivateEvent,
+    // PrivateStatusEvent, CSTAEscapeServiceEvent, CSTASysStatReqEvent,
+    // CSTASysStatEndedEvent) to a live connection, in `messageClass` with
+    // `invokeID`; false when there is no such connection or it is another PDU.
+    bool sendSwitchMessage(uint16_t connection, uint16_t messageClass, uint16_t type,
+                           uint32_t invokeID = 0);
 
     std::vector<ReceivedMessage> received() const;
     // Waits until at least `count` messages are recorded.

@@ -103,6 +103,16 @@ TEST_F(SimCsta, DeviceQueries) {
     EXPECT_EQ(data.list[1].localConnectionState, kAlerting);
 }
 
+// A snapshot too long for one message is refused, never left unanswered.
+TEST_F(SimCsta, SnapshotBeyondAMessageIsRefused) {
+    const CSTAMakeCall make{"201", "202"};
+    CstaMessage conf;
+    for (int i = 0; i < 400; ++i) ASSERT_TRUE(control->call(CSTAMakeCall_PDU, &make, conf));
+    const CSTASnapshotDevice snapshot{"201"};
+    EXPECT_EQ(control->refusal(CSTASnapshotDevice_PDU, &snapshot),
+              CSTAERR_RESOURCE_LIMITATION_REJECTION);
+}
+
 class SimCstaManyDevices : public SimCsta {
 protected:
     void SetUp() override {
@@ -140,7 +150,7 @@ TEST_F(SimCsta, CapabilitiesCallMonitoringEscapeAndSystemStatus) {
     const auto caps = confirmed<CSTAGetAPICapsConfEvent>(*control, CSTAGetAPICaps_PDU, &null);
     EXPECT_EQ(caps.makeCall, 1);
     EXPECT_EQ(caps.transferCall, 1);
-    EXPECT_EQ(caps.sysStatEvent, 0);
+    EXPECT_EQ(caps.failedEvent, 0);
     EXPECT_TRUE(confirmed<CSTAQueryCallMonitorConfEvent>(*control, CSTAQueryCallMonitor_PDU, &null)
                     .callMonitor);
     confirmed<unsigned char>(*control, CSTAEscapeService_PDU, &null);
@@ -157,11 +167,36 @@ TEST_F(SimCsta, CapabilitiesCallMonitoringEscapeAndSystemStatus) {
         *control, CSTAChangeSysStatFilter_PDU, &change);
     EXPECT_EQ(changed.statusFilterSelected, 0x40);
     EXPECT_EQ(changed.statusFilterActive, 0x40);
-    confirmed<unsigned char>(*control, CSTASysStatStop_PDU, &null);
 
-    // The application's own answers need none back.
+    // A change of status reaches the watching stream unless its filter has
+    // the status's bit (0x40: status 1).
+    EXPECT_EQ(sim->setSystemStatus(1), 0u);
+    EXPECT_EQ(sim->setSystemStatus(5), 1u);
+    CstaMessage event;
+    ASSERT_TRUE(control->receive(event));
+    EXPECT_EQ(event.header.messageClass, cstaEvent);
+    ASSERT_EQ(event.header.messageType, CSTASysStatEvent_PDU);
+    EXPECT_EQ(event.as<CSTASysStatEvent>().systemStatus, 5);
+    EXPECT_EQ(confirmed<CSTASysStatReqConfEvent>(*control, CSTAReqSysStat_PDU, &null).systemStatus, 5);
+    confirmed<unsigned char>(*control, CSTASysStatStop_PDU, &null);
+    EXPECT_EQ(sim->setSystemStatus(2), 0u);
+
+    // The switch's own requests and events on demand; the application's
+    // answers need none back.
+    ASSERT_TRUE(
+        sim->sendSwitchMessage(control->raw().id(), cstaRequest, CSTASysStatReqEvent_PDU, 21));
+    CstaMessage ask;
+    ASSERT_TRUE(control->receive(ask));
+    EXPECT_EQ(ask.header.messageClass, cstaRequest);
+    EXPECT_EQ(ask.header.messageType, CSTASysStatReqEvent_PDU);
+    EXPECT_EQ(ask.header.invokeID, 21u);
     const CSTAReqSysStatConf answer{2};
-    ASSERT_TRUE(control->send(CSTAReqSysStatConf_PDU, &answer, 9));
+    ASSERT_TRUE(control->send(CSTAReqSysStatConf_PDU, &answer, 21));
+    ASSERT_TRUE(sim->sendSwitchMessage(control->raw().id(), cstaEvent, PrivateEvent_PDU));
+    CstaMessage privateEvent;
+    ASSERT_TRUE(control->receive(privateEvent));
+    EXPECT_EQ(privateEvent.header.messageType, PrivateEvent_PDU);
+    EXPECT_FALSE(sim->sendSwitchMessage(control->raw().id(), cstaEvent, CSTAMakeCall_PDU));
     EXPECT_TRUE(control->quiet());
 }
 

@@ -156,5 +156,32 @@ TEST_F(SimCstaMoves, AlertingCallsAreDeflectedOrPickedUp) {
     expectEvents(grouped.callID, {{EstablishedEvent_PDU, at203, "203", kConnect}});
 }
 
+TEST_F(SimCstaMoves, ImmediateForwardingSendsTheCallOn) {
+    const int32_t at203 = watch->monitor("203"), at204 = watch->monitor("204");
+    CstaMessage conf;
+    const CSTASetFwd to204{"202", {0, 1, "204"}};
+    ASSERT_TRUE(control->call(CSTASetFwd_PDU, &to204, conf));
+    const ConnectionID forwarded = alerting("201", "202");
+    CstaMessage delivered;
+    ASSERT_TRUE(watch->receive(delivered));
+    ASSERT_EQ(delivered.header.messageType, DeliveredEvent_PDU);
+    EXPECT_EQ(delivered.header.crossRefID, static_cast<uint32_t>(at204));
+    const auto& d = delivered.as<DeliveredEvent>();
+    EXPECT_EQ(d.connection.callID, forwarded.callID);
+    EXPECT_STREQ(d.connection.deviceID, "204");
+    EXPECT_STREQ(d.calledDevice.deviceID, "202");
+    EXPECT_STREQ(d.lastRedirectionDevice.deviceID, "202");
+
+    // A ring of forwarding stops at the last device before it closes.
+    const CSTASetFwd to203{"202", {0, 1, "203"}}, back{"203", {0, 1, "202"}};
+    ASSERT_TRUE(control->call(CSTASetFwd_PDU, &to203, conf));
+    ASSERT_TRUE(control->call(CSTASetFwd_PDU, &back, conf));
+    CstaMessage setting;  // 203's own forwarding is reported to its monitor
+    ASSERT_TRUE(watch->receive(setting));
+    EXPECT_EQ(setting.header.messageType, ForwardingEvent_PDU);
+    const ConnectionID ring = alerting("201", "202");
+    expectEvents(ring.callID, {{DeliveredEvent_PDU, at203, "203", kAlerting}});
+}
+
 }  // namespace
 }  // namespace simtest
