@@ -310,10 +310,6 @@ const Operation kOperations[] = {
     {CSTARouteEndInvRequest_PDU, routeEnd},
 };
 
-// Requests are decoded into this much room; the largest holds a few
-// thousand octets of set-up information.
-constexpr size_t kRequestRoom = 2 * QL_MAX_ENCODED_PDU;
-
 Next handleCstaRequest(Impl& s, Connection& c, const FrameView& v) {
     CstaState& csta = *s.csta;
     std::lock_guard<std::mutex> l(csta.lock);
@@ -325,7 +321,7 @@ Next handleCstaRequest(Impl& s, Connection& c, const FrameView& v) {
     for (const Operation& o : kOperations)
         if (o.type == v.header.messageType) op = &o;
     if (!op) return r.refuse(CSTAERR_UNRECOGNIZED_OPERATION_REJECTION);
-    alignas(8) static uint8_t room[kRequestRoom];  // guarded by csta.lock
+    auto& room = csta.requestRoom;
     size_t needed = 0;
     if (ql::asn1::decodePDU(ql::asn1::csta_asn_tbl, v.header.messageType, v.pdu,
                             v.header.pduLength, room, sizeof room,

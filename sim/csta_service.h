@@ -60,6 +60,9 @@ struct CstaState {
     std::vector<RouteRegistration> registrations;
     int32_t nextRegistration = 1;
     std::vector<RouteDialogue> dialogues;
+    // Requests are decoded here; the largest holds a few thousand octets of
+    // set-up information.
+    alignas(8) uint8_t requestRoom[2 * QL_MAX_ENCODED_PDU];
 };
 
 // A request being handled: where it came from and how to answer it.
