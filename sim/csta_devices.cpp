@@ -34,6 +34,8 @@ Next setAgentState(const Request& r, const void* v) {
     return settle(r, sw(r).setAgentState(as<CSTASetAgentState>(v)));
 }
 
+namespace {
+
 // Every query names a device first; an unknown one is refused.
 template <class Conf, class Fill>
 Next query(const Request& r, const void* v, Fill fill) {
@@ -43,6 +45,8 @@ Next query(const Request& r, const void* v, Fill fill) {
     fill(*d, conf);
     return r.confirm(&conf);
 }
+
+}  // namespace
 
 Next queryMwi(const Request& r, const void* v) {
     return query<CSTAQueryMwiConfEvent>(
@@ -148,11 +152,15 @@ Next escapeService(const Request& r, const void*) { return r.confirmNull(); }
 
 // ---- System status ----------------------------------------------------------------
 
+namespace {
+
 SystemStatusWatch* ownWatch(const Request& r) {
     for (SystemStatusWatch& w : r.csta.statusWatches)
         if (w.owner.lock().get() == &r.c) return &w;
     return nullptr;
 }
+
+}  // namespace
 
 Next reqSysStat(const Request& r, const void*) {
     const CSTASysStatReqConfEvent conf{r.csta.systemStatus};
