@@ -32,7 +32,7 @@ void toApplication(Impl& s, const std::weak_ptr<Connection>& owner, uint16_t mes
 RouteRegistration* registrationFor(CstaState& csta, const std::string& device) {
     RouteRegistration* general = nullptr;
     for (RouteRegistration& g : csta.registrations) {
-        if (g.owner.expired()) continue;
+        if (ownerGone(g.owner.lock())) continue;  // a stream that has gone routes nothing
         if (g.device == device) return &g;
         if (g.device.empty() && !general) general = &g;
     }
