@@ -204,7 +204,7 @@ Next startMonitor(const Request& r, Monitor m, const MonitorFilter& filter) {
     m.owner = r.self();
     r.csta.monitors.push_back(m);
     const CSTAMonitorConfEvent conf{m.crossRefID, filter};
-    return r.confirm(&conf);
+    return r.confirmAs(CSTAMonitorConfEvent_PDU, &conf);
 }
 
 Next monitorDevice(const Request& r, const void* v) {

@@ -78,9 +78,15 @@ struct Request {
     // that cannot be encoded (a snapshot too long for a message) is refused
     // rather than left unanswered.
     Next confirm(const void* value) const {
+        return confirmAs(static_cast<uint16_t>(header.messageType + 1), value);
+    }
+
+    // A confirmation whose PDU is not the one after the request's (the three
+    // monitor requests share CSTAMonitorConfEvent).
+    Next confirmAs(uint16_t type, const void* value) const {
         MessageHeader h{};
         h.messageClass = cstaConf;
-        h.messageType = static_cast<uint16_t>(header.messageType + 1);
+        h.messageType = type;
         h.invokeID = header.invokeID;
         Bytes probe;
         if (!buildMessage(h, ql::asn1::csta_asn_tbl, value, nullptr, probe))

@@ -100,7 +100,10 @@ public:
         EXPECT_EQ(conf.header.invokeID, invokeID);
         if (conf.header.messageType == UniversalFailureConfEvent_PDU)
             ADD_FAILURE() << "refused: " << conf.as<UniversalFailureConfEvent>().error;
-        return conf.header.messageType == type + 1;
+        // The three monitor requests share one confirmation; the others are
+        // answered by the PDU after theirs.
+        const bool monitor = type >= CSTAMonitorDevice_PDU && type <= CSTAMonitorCallsViaDevice_PDU;
+        return conf.header.messageType == (monitor ? CSTAMonitorConfEvent_PDU : type + 1);
     }
 
     // Sends a request and returns the UniversalFailure it earned (-1: none).
@@ -121,6 +124,9 @@ public:
         request.monitorFilter = filter;
         CstaMessage conf;
         if (!call(CSTAMonitorDevice_PDU, &request, conf)) return 0;
+        // Every monitor request is confirmed by CSTAMonitorConfEvent.
+        EXPECT_EQ(conf.header.messageType, CSTAMonitorConfEvent_PDU);
+        if (conf.header.messageType != CSTAMonitorConfEvent_PDU) return 0;
         return conf.as<CSTAMonitorConfEvent>().monitorCrossRefID;
     }
 

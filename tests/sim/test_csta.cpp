@@ -67,7 +67,9 @@ TEST_F(SimCsta, CallMonitorFollowsItsCallUntilItEnds) {
     const CSTAMonitorCall request{call, {}};
     CstaMessage conf;
     ASSERT_TRUE(watch->call(CSTAMonitorCall_PDU, &request, conf));
+    ASSERT_EQ(conf.header.messageType, CSTAMonitorConfEvent_PDU);
     const int32_t m = conf.as<CSTAMonitorConfEvent>().monitorCrossRefID;
+    EXPECT_GT(m, 0);
     const CSTAHoldCall hold{call, 0};
     ASSERT_TRUE(control->call(CSTAHoldCall_PDU, &hold, conf));
     expectEvents(call.callID, {{HeldEvent_PDU, m, "201", kNull}});
