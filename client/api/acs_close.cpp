@@ -2,6 +2,7 @@
 // (abort); dropping queued messages; listing the advertised services.
 #include "client/api/acs_stream.h"
 #include "client/api/dllmain.h"
+#include "client/api/request_send.h"
 #include "client/asn1/modules.h"
 #include "client/session/sc_names.h"
 #include "client/trace/trace.h"
@@ -9,14 +10,6 @@
 namespace {
 
 using ql::asn1::acs_asn_tbl;
-
-MessageHeader requestHeader(uint16_t type, InvokeID invokeID) {
-    MessageHeader h{};
-    h.messageClass = acsRequest;
-    h.messageType = type;
-    h.invokeID = invokeID;
-    return h;
-}
 
 struct NameEnumeration {
     ServerNameCallback callback;
@@ -33,9 +26,8 @@ bool servEnumCB(const char* name, const uint8_t*, uint16_t, uintptr_t value) {
 extern "C" ResultCode acsCloseStream(StreamHandle acsHandle, InvokeID invokeID, const PrivateData* privateData) {
     AcsStream* s = acsFindStream(acsHandle, false);
     if (!s) return badHandle;
-    MessageHeader h = requestHeader(ACSCloseStream_PDU, invokeID);
     const ACSCloseStream close{};
-    const ResultCode rc = scSend(s->session, &h, &close, privateData, acs_asn_tbl);
+    const ResultCode rc = sendRequest(s, acsRequest, ACSCloseStream_PDU, invokeID, &close, privateData, acs_asn_tbl);
     if (rc >= 0) s->marker.store(ACS_MARKER_CLOSING);
     return rc;
 }
@@ -43,7 +35,9 @@ extern "C" ResultCode acsCloseStream(StreamHandle acsHandle, InvokeID invokeID, 
 extern "C" ResultCode acsAbortStream(StreamHandle acsHandle, const PrivateData* privateData) {
     AcsStream* s = acsFindStream(acsHandle, true);
     if (!s) return badHandle;
-    MessageHeader h = requestHeader(ACSAbortStream_PDU, 0);
+    MessageHeader h{};
+    h.messageClass = acsRequest;
+    h.messageType = ACSAbortStream_PDU;
     const ACSAbortStream abort{};
     const ResultCode rc = scAbort(s->session, &h, &abort, privateData, acs_asn_tbl);
     traceCloseNotify(s);

@@ -1,5 +1,6 @@
 // The argument checks and the send shared by the call-control requests.
 #include "client/api/csta_request.h"
+#include "client/api/request_send.h"
 
 #include "client/asn1/modules.h"
 
@@ -51,11 +52,7 @@ bool copySetUp(SetUpValues& field, const SetUpValues* setUp) {
 
 ResultCode sendRequest(AcsStream* stream, uint16_t pdu, InvokeID invokeID, const void* record,
                        const PrivateData* privateData) {
-    MessageHeader header{};
-    header.messageClass = cstaRequest;
-    header.messageType = pdu;
-    header.invokeID = invokeID;
-    return scSend(stream->session, &header, record, privateData, ql::asn1::csta_asn_tbl);
+    return ::sendRequest(stream, cstaRequest, pdu, invokeID, record, privateData, ql::asn1::csta_asn_tbl);
 }
 
 }  // namespace csta
