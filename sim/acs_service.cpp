@@ -173,7 +173,8 @@ Next openRequest(Impl& s, Connection& c, const FrameView& v) {
         c.open = true;
     }
     ACSOpenStreamConfEvent conf{};
-    std::snprintf(conf.apiVer, sizeof conf.apiVer, "QL%d", 32 - __builtin_clz(common));
+    std::snprintf(conf.apiVer, sizeof conf.apiVer, "%s%d", svc.confPrefix.c_str(),
+                  32 - __builtin_clz(common));
     putText(conf.libVer, s.config.libVer);
     putText(conf.qsrvVer, s.config.qsrvVer);
     putText(conf.drvrVer, s.config.drvrVer);

@@ -79,6 +79,13 @@ struct AdminState {
     SdbStore sdb;
     std::map<uint16_t, SdbConnection> sdbConnections;
     uint16_t nextSdbConnection = 1;
+    // Connections that resetSdbConnections took: their stream, and the code
+    // its next request naming one is refused with.
+    struct ResetConnection {
+        const Connection* owner;
+        int32_t error;
+    };
+    std::map<uint16_t, ResetConnection> resetSdbConnections;
     QserverSettings settings;
     std::vector<QlinkState> qlinks;
     std::map<uint16_t, StreamRecord> openStreams;

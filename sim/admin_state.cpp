@@ -49,6 +49,7 @@ void forgetAdminStream(Simulator::Impl& s, Connection& c) {
     AdminState& a = *s.admin;
     std::lock_guard<std::mutex> l(a.lock);
     std::erase_if(a.sdbConnections, [&](const auto& e) { return e.second.owner == &c; });
+    std::erase_if(a.resetSdbConnections, [&](const auto& e) { return e.second.owner == &c; });
     const auto it = a.openStreams.find(c.id);
     if (it == a.openStreams.end()) return;
     it->second.closed = std::time(nullptr);
@@ -69,6 +70,15 @@ MessageHeader answerHeader(const MessageHeader& request, uint16_t messageClass, 
     h.messageType = type;
     h.invokeID = request.invokeID;
     return h;
+}
+
+size_t Simulator::resetSdbConnections(int32_t error) {
+    AdminState& a = *impl_->admin;
+    std::lock_guard<std::mutex> l(a.lock);
+    const size_t n = a.sdbConnections.size();
+    for (const auto& [id, conn] : a.sdbConnections) a.resetSdbConnections[id] = {conn.owner, error};
+    a.sdbConnections.clear();
+    return n;
 }
 
 }  // namespace qlsim

@@ -162,8 +162,10 @@ struct Parser {
                                config.services.size());
         if (!(r.number("socket", 0xFFFF, socket) && r.versions("versions", svc.versions) &&
               r.text("auth", 8, auth) && r.number("auth-type", 3, authType) &&
-              r.text("auth-login", 48, svc.authLoginID) && readAdvertFlags(r, a) && r.done()))
+              r.text("auth-login", 48, svc.authLoginID) && r.text("conf-prefix", 2, svc.confPrefix) &&
+              readAdvertFlags(r, a) && r.done()))
             return false;
+        if (svc.confPrefix.size() != 2) return error = "conf-prefix is two characters", false;
         if (auth != "key" && auth != "info") return error = "auth is key or info", false;
         svc.auth = auth == "key" ? AuthReply::key : AuthReply::info;
         svc.authType = static_cast<int32_t>(authType);
@@ -192,11 +194,12 @@ struct Parser {
     }
 
     bool user(const Statement& s) {
-        if (s.words.size() != 3 || !s.attributes.empty())
-            return error = "expected: user <login> <password>", false;
-        if (s.words[1].size() > 48 || s.words[2].size() > 48)
+        if (s.words.size() < 2 || s.words.size() > 3 || !s.attributes.empty())
+            return error = "expected: user <login> [<password>]", false;
+        const std::string password = s.words.size() == 3 ? s.words[2] : "";
+        if (s.words[1].size() > 48 || password.size() > 48)
             return error = "login and password hold at most 48 characters", false;
-        config.users.push_back({s.words[1], s.words[2]});
+        config.users.push_back({s.words[1], password});
         return true;
     }
 
@@ -268,6 +271,25 @@ struct Parser {
         return true;
     }
 
+    // sdb-versions [driver-type=n] [driver-state=n]
+    bool sdbVersions(const Statement& s) {
+        if (s.words.size() != 1) return error = "expected: sdb-versions attributes", false;
+        AttributeReader r(s.attributes, error);
+        unsigned long type = config.sdbDriverType, state = config.sdbDriverState;
+        if (!(r.number("driver-type", 0xFF, type) && r.number("driver-state", 0xFF, state) && r.done()))
+            return false;
+        config.sdbDriverType = static_cast<uint8_t>(type);
+        config.sdbDriverState = static_cast<uint8_t>(state);
+        return true;
+    }
+
+    bool sdbContext(const Statement& s) {
+        if (s.words.size() != 2 || !s.attributes.empty() || s.words[1].size() > 512)
+            return error = "expected: sdb-context <context>", false;
+        config.sdbContext = s.words[1];
+        return true;
+    }
+
     bool statement(const Statement& s) {
         using Handler = bool (Parser::*)(const Statement&);
         static const std::map<std::string, Handler> handlers = {
@@ -275,7 +297,8 @@ struct Parser {
             {"advertise", &Parser::advertise},    {"user", &Parser::user},
             {"texts", &Parser::texts},            {"close-linger", &Parser::closeLinger},
             {"sdb-file", &Parser::sdbFile},       {"oam-page", &Parser::oamPage},
-            {"qlink", &Parser::qlink},
+            {"qlink", &Parser::qlink},            {"sdb-versions", &Parser::sdbVersions},
+            {"sdb-context", &Parser::sdbContext},
             {"device", &Parser::device},
         };
         const auto it = handlers.find(s.words[0]);

@@ -31,6 +31,8 @@ struct Service {
     AuthReply auth = AuthReply::key;
     int32_t authType = 2;            // ACSAuthInfo of an ACSAuthReply
     std::string authLoginID;
+    // The two letters before the version in the open confirmation's apiVer.
+    std::string confPrefix = "QL";
 };
 
 // One entry of the advertisements (SAP replies and name-server lists), in
@@ -69,7 +71,7 @@ struct Qlink {
 
 struct User {
     std::string login;
-    std::string password;  // the simulator's own; never logged
+    std::string password;  // the simulator's own, may be empty; never logged
 };
 
 struct Config {
@@ -91,6 +93,11 @@ struct Config {
     std::string sdbFile;
     size_t oamPage = 4;
     std::vector<Qlink> qlinks;
+    // The context of a database connection opened without one.
+    std::string sdbContext = "QSIM";
+    // What SDBQueryVersions reports of the database driver.
+    uint8_t sdbDriverType = 0x20;   // the directory driver
+    uint8_t sdbDriverState = 1;     // ready
 
     // nullopt with `error` ("line N: ...") when the text does not parse.
     static std::optional<Config> parse(const std::string& text, std::string& error);

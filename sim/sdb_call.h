@@ -48,6 +48,17 @@ inline SdbConnection* connectionOf(Call& call, SDBConnectionID id) {
     return it != call.a.sdbConnections.end() && it->second.owner == &call.c ? &it->second : nullptr;
 }
 
+// The refusal of a request naming a connection the stream does not hold: the
+// code of the reset that took it (once), else 515 (lock held).
+inline Failure lostConnection(Call& call, SDBConnectionID id) {
+    const auto it = call.a.resetSdbConnections.find(id);
+    if (it == call.a.resetSdbConnections.end() || it->second.owner != &call.c)
+        return {SDBERR_CONNECTION_LOST};
+    const int32_t error = it->second.error;
+    call.a.resetSdbConnections.erase(it);
+    return {error};
+}
+
 // The request handlers: the changes (sdb_changes.cpp) and the queries
 // (sdb_queries.cpp); `value` is the decoded request.
 Next insertObjectRequest(Call& call, const void* value);

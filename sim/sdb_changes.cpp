@@ -126,7 +126,7 @@ Next change(Call& call, SDBConnectionID id, uint32_t fileType, const SdbKeys& ke
         std::lock_guard<std::mutex> l(call.a.lock);
         SdbConnection* conn = connectionOf(call, id);
         const SdbKind* kind = sdbKind(fileType);
-        if (!conn) failure = Failure{SDBERR_CONNECTION_LOST};
+        if (!conn) failure = lostConnection(call, id);
         else if (!kind) failure = Failure{SDBERR_INVALID_FILE_TYPE};
         else if (!(failure = checkAttributes(*kind, attributes)) &&
                  !(failure = checkAttributes(*kind, keys))) {

@@ -16,8 +16,8 @@ Next versionsRequest(Call& call, const void*) {
     for (char* t : texts) std::snprintf(t, sizeof(SDBVersion), "%s", "QSIM-SDB-1.0");
     std::snprintf(conf.qservVersion, sizeof conf.qservVersion, "%s", call.s.config.qsrvVer.c_str());
     std::snprintf(conf.klvrVersion, sizeof conf.klvrVersion, "%s", "QSIM1");
-    conf.driverType = SDB_DRIVER_DIRECTORY;
-    conf.driverState = SDB_DRIVER_READY;
+    conf.driverType = call.s.config.sdbDriverType;
+    conf.driverState = call.s.config.sdbDriverState;
     return call.send(SDBQueryVersionsConfEvent_PDU, &conf);
 }
 
@@ -75,7 +75,7 @@ Next selectKeyRequest(Call& call, const void* value) {
         std::lock_guard<std::mutex> l(call.a.lock);
         SdbConnection* conn = connectionOf(call, r.connID);
         const SdbKind* kind = sdbKind(r.fileType);
-        if (!conn) return call.refuse({SDBERR_CONNECTION_LOST});
+        if (!conn) return call.refuse(lostConnection(call, r.connID));
         if (!kind) return call.refuse({SDBERR_INVALID_FILE_TYPE});
         if (r.key < kind->firstAttribute || r.key > kind->lastAttribute)
             return call.refuse({SDBERR_ATTRIBUTE_NOT_IN_FILE, r.key});

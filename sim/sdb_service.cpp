@@ -82,7 +82,7 @@ Next selectRequest(Call& call, const void* value) {
         if (r.attrList)
             sel.attributes.assign(r.attrList->list, r.attrList->list + r.attrList->count);
         const SdbKind* kind = sdbKind(r.fileType);
-        if (!conn) failure = Failure{SDBERR_CONNECTION_LOST};
+        if (!conn) failure = lostConnection(call, r.connID);
         else if (!kind) failure = Failure{SDBERR_INVALID_FILE_TYPE};
         else if (r.opcode < 0 || r.opcode > 5) failure = Failure{SDBERR_INVALID_OPCODE};
         else if (!(failure = checkAttributes(*kind, sel.keys))) {
@@ -102,7 +102,7 @@ Next cursorRequest(Call& call, const void* value) {
     {
         std::lock_guard<std::mutex> l(call.a.lock);
         SdbConnection* conn = connectionOf(call, id);
-        if (!conn) failure = Failure{SDBERR_CONNECTION_LOST};
+        if (!conn) failure = lostConnection(call, id);
         else if (type == SDBOpenCursor_PDU && !conn->selection) failure = Failure{SDBERR_CURSOR_SELECTION_NOT_SET};
         else if (type == SDBOpenCursor_PDU && conn->cursor) failure = Failure{SDBERR_CURSOR_ALREADY_ACTIVE};
         else if (type != SDBOpenCursor_PDU && !conn->cursor) failure = Failure{SDBERR_CURSOR_NOT_ACTIVE};
@@ -130,9 +130,10 @@ Next openRequest(Call& call, const void* value) {
         uint16_t id = call.a.nextSdbConnection;
         while (id == 0 || call.a.sdbConnections.count(id)) ++id;
         call.a.nextSdbConnection = static_cast<uint16_t>(id + 1);
+        call.a.resetSdbConnections.erase(id);
         SdbConnection& conn = call.a.sdbConnections[id];
         conn.owner = &call.c;
-        conn.context = r.context[0] ? r.context : "QSIM";
+        conn.context = r.context[0] ? r.context : call.s.config.sdbContext;
         conf.connID = id;
         std::snprintf(conf.context, sizeof conf.context, "%s", conn.context.c_str());
     }
@@ -141,12 +142,13 @@ Next openRequest(Call& call, const void* value) {
 
 Next closeRequest(Call& call, const void* value) {
     const auto& r = *static_cast<const SDBCloseConnection*>(value);
+    std::optional<Failure> failure;
     {
         std::lock_guard<std::mutex> l(call.a.lock);
-        if (!connectionOf(call, r.connID)) return call.refuse({SDBERR_CONNECTION_LOST});
-        call.a.sdbConnections.erase(r.connID);
+        if (!connectionOf(call, r.connID)) failure = lostConnection(call, r.connID);
+        else call.a.sdbConnections.erase(r.connID);
     }
-    return call.confirm();
+    return call.answer(failure);
 }
 
 // A rollback puts back the whole database as it was at the start.
@@ -157,7 +159,7 @@ Next transactionRequest(Call& call, const void* value) {
     {
         std::lock_guard<std::mutex> l(call.a.lock);
         SdbConnection* conn = connectionOf(call, id);
-        if (!conn) failure = Failure{SDBERR_CONNECTION_LOST};
+        if (!conn) failure = lostConnection(call, id);
         else if (type == SDBStartTrans_PDU && conn->transaction) failure = Failure{SDBERR_TRANSACTION_ALREADY_ACTIVE};
         else if (type != SDBStartTrans_PDU && !conn->transaction) failure = Failure{SDBERR_NO_ACTIVE_TRANSACTION};
         else if (type == SDBStartTrans_PDU) conn->transaction = call.a.sdb.objects();

@@ -109,6 +109,10 @@ public:
     // A QsrvAlarmInfoEvent (class 11) to every open administration stream,
     // when alarm notification is on; how many streams it went to.
     size_t raiseAlarm(const std::string& message);
+    // The security database loses every open connection, as after a reset:
+    // each stream's next request naming one is refused with `error` (515 or
+    // 516), later ones with 515. How many connections were open.
+    size_t resetSdbConnections(int32_t error);
     // The switch's system status changes (SystemStatus 0-7): a
     // CSTASysStatEvent (class 6) to every stream that started status reports
     // and whose filter lets it through; how many streams it went to.

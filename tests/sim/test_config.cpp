@@ -22,6 +22,17 @@ TEST(SimConfig, DefaultServesTheDemo) {
     ASSERT_TRUE(demo);
     EXPECT_EQ(demo->password, "demo");
     EXPECT_TRUE(config->findDevice("201"));  // the switch has devices to call
+    // The console's demo Qserver: its administration services name a login
+    // with an empty password, since the snap-in opens with an empty one.
+    for (const char* id : {"PELMORA#QSRV_OAM#OAM#ALPHA", "PELMORA#CSRV_OAM#OAM#ALPHA"}) {
+        const Service* alpha = config->findService(id);
+        ASSERT_TRUE(alpha) << id;
+        EXPECT_EQ(alpha->confPrefix, "LQ");
+        const User* admin = config->findUser(alpha->authLoginID.c_str());
+        ASSERT_TRUE(admin) << id;
+        EXPECT_EQ(admin->password, "");
+    }
+    EXPECT_EQ(config->sdbContext, "SDB.SALES");
 }
 
 TEST(SimConfig, StatementsAndAdvertOrder) {
@@ -75,7 +86,12 @@ TEST(SimConfig, ErrorsNameTheLine) {
         const char* error;
     } cases[] = {
         {"bogus\n", "line 1: unknown statement bogus"},
-        {"\nuser demo\n", "line 2: expected: user <login> <password>"},
+        {"\nuser\n", "line 2: expected: user <login> [<password>]"},
+        {"user demo demo extra\n", "line 1: expected: user <login> [<password>]"},
+        {"service oam A#B conf-prefix=L\n", "line 1: conf-prefix is two characters"},
+        {"sdb-versions driver-type=0x100\n", "line 1: bad value for driver-type"},
+        {"sdb-versions now\n", "line 1: expected: sdb-versions attributes"},
+        {"sdb-context\n", "line 1: expected: sdb-context <context>"},
         {"service csta A#B socket=0x10000\n", "line 1: bad value for socket"},
         {"service voice A#B\n", "line 1: expected: service csta|oam <ServerID> attributes"},
         {"service csta A#B colour=red\n", "line 1: unknown attribute colour"},

@@ -373,18 +373,53 @@ TEST(SdbTransactions, ARollbackPutsTheDatabaseBack) {
     EXPECT_EQ(db.failure(SDBRollbackTrans_PDU, &rollback), SDBERR_NO_ACTIVE_TRANSACTION);
 }
 
-TEST(SdbQueries, VersionsShowTheReadyDirectoryDatabase) {
-    auto sim = startSim(sdbConfig());
+// The ready directory database unless the configuration says otherwise: an
+// administrator must be able to see what happens with another one.
+TEST(SdbQueries, VersionsReportTheConfiguredDriver) {
+    const struct {
+        const char* line;
+        int type, state;
+    } cases[] = {
+        {"", SDB_DRIVER_DIRECTORY, SDB_DRIVER_READY},
+        {"sdb-versions driver-type=0x40\n", 0x40, SDB_DRIVER_READY},
+        {"sdb-versions driver-state=0\n", SDB_DRIVER_DIRECTORY, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto sim = startSim(sdbConfig(c.line));
+        ASSERT_TRUE(sim);
+        Sdb db(*sim);
+        ASSERT_TRUE(db.ready());
+        const uint8_t null = 0;
+        OamMessage out;
+        ASSERT_EQ(db.call(SDBQueryVersions_PDU, &null, out), SDBQueryVersionsConfEvent_PDU);
+        EXPECT_EQ(out.as<SDBQueryVersionsConfEvent>().driverType, c.type);
+        EXPECT_EQ(out.as<SDBQueryVersionsConfEvent>().driverState, c.state);
+        // An answer's PDU number sent as a request is no command.
+        EXPECT_EQ(db.failure(SDBCloseConnConfEvent_PDU, &null), SDBERR_INVALID_COMMAND);
+    }
+}
+
+// After a reset the connection is gone: the next request naming it learns
+// the reset's code, later ones that it is lost, and a new open works.
+TEST(SdbConnections, AResetRefusesOnceWithItsCodeThenAsLost) {
+    auto sim = startSim(sdbConfig("sdb-context SDB.SALES\n"));
     ASSERT_TRUE(sim);
-    Sdb db(*sim);
+    Sdb db(*sim, "SDB.SALES");
     ASSERT_TRUE(db.ready());
-    const uint8_t null = 0;
-    OamMessage out;
-    ASSERT_EQ(db.call(SDBQueryVersions_PDU, &null, out), SDBQueryVersionsConfEvent_PDU);
-    EXPECT_EQ(out.as<SDBQueryVersionsConfEvent>().driverType, SDB_DRIVER_DIRECTORY);
-    EXPECT_EQ(out.as<SDBQueryVersionsConfEvent>().driverState, SDB_DRIVER_READY);
-    // An answer's PDU number sent as a request is no command.
-    EXPECT_EQ(db.failure(SDBCloseConnConfEvent_PDU, &null), SDBERR_INVALID_COMMAND);
+    ASSERT_EQ(db.insert(deviceFile, {{300, "dev1"}}), 0);
+    EXPECT_EQ(sim->resetSdbConnections(SDBERR_CONNECTION_RESET), 1u);
+    EXPECT_EQ(db.insert(deviceFile, {{300, "dev2"}}), SDBERR_CONNECTION_RESET);
+    EXPECT_EQ(db.insert(deviceFile, {{300, "dev2"}}), SDBERR_CONNECTION_LOST);
+
+    // Opened without a context, a connection is in the configured one.
+    SDBOpenConnection open{};
+    OamMessage conf;
+    ASSERT_EQ(db.call(SDBOpenConnection_PDU, &open, conf), SDBOpenConnConfEvent_PDU);
+    EXPECT_STREQ(conf.as<SDBOpenConnConfEvent>().context, "SDB.SALES");
+    db.connID = conf.as<SDBOpenConnConfEvent>().connID;
+    EXPECT_EQ(db.insert(deviceFile, {{300, "dev2"}}), 0);
+    EXPECT_EQ(db.insert(deviceFile, {{300, "DEV1"}}), SDBERR_DUPLICATE_SDB_KEY);
 }
 
 TEST(SdbQueries, AttributesComeInPartsAndKeysAsTexts) {

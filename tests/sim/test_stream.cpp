@@ -22,6 +22,8 @@ constexpr const char* kConf =
     "service oam PELMORA#QSRV_OAM#OAM#QSIM versions=1-5 auth=info auth-login=guest\n"
     "user demo demo\n"
     "user guest Sesame\n"
+    "service oam PELMORA#QSRV_OAM#OAM#ALPHA versions=1-5 auth=info auth-login=ADMIN conf-prefix=LQ\n"
+    "user ADMIN\n"
     "close-linger 300\n";
 
 struct Challenge {
@@ -167,6 +169,38 @@ TEST_F(SimStream, OpenChecks) {
             EXPECT_EQ(r.header.messageType, ACSOpenStreamConfEvent_PDU);
         } else {
             EXPECT_EQ(r.header.messageType, ACSUniversalFailureConfEvent_PDU);
+            EXPECT_EQ(r.as<ACSUniversalFailureConfEvent>().error, c.error);
+        }
+    }
+}
+
+// The administration snap-in's open: an empty login (the service's
+// auth-login stands in for it) with an empty password, and a confirmation
+// whose version text has the service's own prefix.
+TEST_F(SimStream, AdministrationOpenWithTheNamedLoginAndItsPrefix) {
+    const char* alpha = "PELMORA#QSRV_OAM#OAM#ALPHA";
+    const struct {
+        const char* what;
+        Open open;
+        int32_t error;  // -1: confirmed
+    } cases[] = {
+        {"empty password", {.streamType = oamStream, .serverID = alpha, .login = "ADMIN", .password = "", .apiVer = "QL3"}, -1},
+        {"some password", {.streamType = oamStream, .serverID = alpha, .login = "ADMIN", .password = "x", .apiVer = "QL3"}, ACSERR_BAD_PASSWORD_OR_LOGIN},
+        {"no login at all", {.streamType = oamStream, .serverID = alpha, .login = "", .password = "", .apiVer = "QL3"}, ACSERR_BAD_PASSWORD_OR_LOGIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto client = connect(alpha);
+        ASSERT_TRUE(client);
+        sendOpen(*client, keyExchange(*client, ACSAuthReply_PDU), c.open, 5);
+        Reply r;
+        ASSERT_TRUE(receiveReply(*client, r));
+        ASSERT_TRUE(r.value);
+        if (c.error < 0) {
+            ASSERT_EQ(r.header.messageType, ACSOpenStreamConfEvent_PDU);
+            EXPECT_STREQ(r.as<ACSOpenStreamConfEvent>().apiVer, "LQ3");
+        } else {
+            ASSERT_EQ(r.header.messageType, ACSUniversalFailureConfEvent_PDU);
             EXPECT_EQ(r.as<ACSUniversalFailureConfEvent>().error, c.error);
         }
     }
