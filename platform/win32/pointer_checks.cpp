@@ -1,137 +1,97 @@
 // IsBadReadPtr and its companions.
 //
-// The checks read the kernel's list of this process's mappings
-// (/proc/self/maps) and never touch the memory in question, so a bad pointer
-// is found without a fault and without any signal handler. The list is read
-// in small chunks into a buffer on the stack and parsed as it streams by:
-// nothing is allocated and nothing is shared, so the checks are safe from
-// any thread. When the list cannot be read, every range counts as bad, which
-// makes callers refuse the argument rather than crash on it.
+// Each check has the kernel touch one word of every page of the range (the
+// protection is per page, so one word stands for its page): the answer is
+// the memory as it is at the moment of the call, and a bad pointer comes
+// back as EFAULT rather than as a signal. The kernel's futex operations do
+// exactly this touching and nothing else that matters here:
+//  - read: a conditional requeue of no waiters reads the word and compares
+//    it, whatever its value;
+//  - write: a wake of no waiters with an atomic "add 0" to the word, which
+//    needs the page writable and leaves the contents as they are, whatever
+//    other threads write meanwhile;
+//  - text: each page is probed for reading before the NUL is looked for on
+//    it;
+//  - code: the address must lie in an executable segment of a loaded
+//    module and be readable; code made at run time, outside every module,
+//    is judged from the kernel's mapping list.
 #include <errno.h>
-#include <fcntl.h>
+#include <link.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include <win32/memory.h>
 
+#include "pointer_checks.h"
+
 namespace {
 
-enum class Access { Read, Write, Execute };
+using win32::Access;
 
-struct Mapping {
-    uintptr_t begin;
-    uintptr_t end;
-    char perms[4];
-};
-
-// Adds one hex digit, saturating: on a 32-bit process the topmost mapping
-// may end at 0x100000000, which does not fit.
-void addHexDigit(uintptr_t &value, char c)
+uintptr_t pageSize()
 {
-    uintptr_t digit = c >= 'a' ? static_cast<uintptr_t>(c - 'a' + 10) : static_cast<uintptr_t>(c - '0');
-    value = value > (UINTPTR_MAX - digit) / 16 ? UINTPTR_MAX : value * 16 + digit;
+    static const uintptr_t size = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    return size;
 }
 
-// Parses "begin-end perms ..." lines one character at a time, so that a
-// line may straddle two reads.
-class MapsParser {
-public:
-    // True when c completed a line; the mapping is then in out.
-    bool feed(char c, Mapping &out)
-    {
-        if (c == '\n') {
-            bool complete = field_ >= 3;
-            out = current_;
-            reset();
-            return complete;
-        }
-        switch (field_) {
-        case 0:
-            if (c == '-')
-                field_ = 1;
-            else
-                addHexDigit(current_.begin, c);
-            break;
-        case 1:
-            if (c == ' ')
-                field_ = 2;
-            else
-                addHexDigit(current_.end, c);
-            break;
-        case 2:
-            if (c == ' ' || permIndex_ == 4)
-                field_ = 3;
-            else
-                current_.perms[permIndex_++] = c;
-            break;
-        default:
-            break;  // offset, device, inode and path do not matter
-        }
-        return false;
-    }
+enum class Probe { Good, Bad, Unavailable };
 
-private:
-    void reset()
-    {
-        current_ = Mapping{};
-        field_ = 0;
-        permIndex_ = 0;
-    }
+// The word the futex operations name besides the probed one; nobody ever
+// waits on it, so they wake and requeue no one.
+uint32_t nobodyWaits;
 
-    Mapping current_{};
-    int field_ = 0;
-    int permIndex_ = 0;
-};
-
-bool grants(const Mapping &m, Access access)
+Probe probeResult(long r)
 {
-    switch (access) {
-    case Access::Read:
-        return m.perms[0] == 'r';
-    case Access::Write:
-        return m.perms[1] == 'w';
-    case Access::Execute:
-        return m.perms[2] == 'x';
-    }
-    return false;
+    if (r >= 0 || errno == EAGAIN)
+        return Probe::Good;
+    return errno == ENOSYS ? Probe::Unavailable : Probe::Bad;
 }
 
-// Walks the sorted mappings and returns the end (exclusive) of the memory
-// that is contiguously mapped with `access` from `start` on, stopping early
-// once it covers the byte `last`. Returns `start` itself when its own byte
-// is not accessible.
-uintptr_t accessibleEnd(uintptr_t start, uintptr_t last, Access access)
+uint32_t *wordOf(uintptr_t address)
 {
-    int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return start;
-    uintptr_t reached = start;
-    bool done = false;
-    MapsParser parser;
-    char chunk[4096];
-    while (!done) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        for (ssize_t i = 0; i < n && !done; ++i) {
-            Mapping m;
-            if (!parser.feed(chunk[i], m) || m.end <= reached)
-                continue;
-            // The first mapping that reaches past `reached` must start at
-            // or before it and grant the access, or the run ends there.
-            if (m.begin > reached || !grants(m, access))
-                done = true;
-            else
-                reached = m.end;
-            done = done || reached > last;
-        }
+    return reinterpret_cast<uint32_t *>(address & ~uintptr_t{3});
+}
+
+// Reads the aligned word at `address` in the kernel: EAGAIN (the value
+// differs) and 0 (it is equal; no one is requeued) both mean readable.
+Probe wordReadable(uintptr_t address)
+{
+    uint32_t *word = wordOf(address);
+    if (word == &nobodyWaits)
+        return Probe::Good;
+    return probeResult(syscall(SYS_futex, word, FUTEX_CMP_REQUEUE | FUTEX_PRIVATE_FLAG, 0, nullptr,
+                               &nobodyWaits, 0));
+}
+
+// Adds 0 to the aligned word at `address` in the kernel: EFAULT unless its
+// page is writable.
+Probe wordWritable(uintptr_t address)
+{
+    const int addZero = FUTEX_OP(FUTEX_OP_ADD, 0, FUTEX_OP_CMP_EQ, 0);
+    return probeResult(syscall(SYS_futex, &nobodyWaits, FUTEX_WAKE_OP | FUTEX_PRIVATE_FLAG, 0, nullptr,
+                               wordOf(address), addZero));
+}
+
+// Probes the word that stands for every page of [begin, last].
+template <typename WordProbe>
+Probe everyPage(uintptr_t begin, uintptr_t last, WordProbe probeWord)
+{
+    const uintptr_t page = pageSize();
+    for (uintptr_t at = begin;; at = (at / page + 1) * page) {
+        Probe probe = probeWord(at);
+        if (probe != Probe::Good || last / page == at / page)
+            return probe;
     }
-    ::close(fd);
-    return reached;
+}
+
+bool judgedByMappings(uintptr_t begin, uintptr_t last, Access access)
+{
+    return win32::mappedRunEnd(begin, last, access) > last;
 }
 
 // True when [pointer, pointer + bytes) is wholly accessible.
@@ -143,7 +103,62 @@ bool rangeAccessible(const void *pointer, UINT_PTR bytes, Access access)
     if (begin == 0 || bytes - 1 > UINTPTR_MAX - begin)
         return false;
     uintptr_t last = begin + (bytes - 1);
-    return accessibleEnd(begin, last, access) > last;
+    Probe probe = access == Access::Write ? everyPage(begin, last, wordWritable)
+                                          : everyPage(begin, last, wordReadable);
+    if (probe == Probe::Unavailable)
+        return judgedByMappings(begin, last, access);
+    return probe == Probe::Good;
+}
+
+// Whether `address` lies in an executable segment of a loaded module.
+bool inModuleCode(uintptr_t address)
+{
+    auto visit = [](dl_phdr_info *info, size_t, void *data) -> int {
+        uintptr_t wanted = *static_cast<uintptr_t *>(data);
+        for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+            const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+            uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+            if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) && wanted >= start &&
+                wanted - start < segment.p_memsz)
+                return 1;
+        }
+        return 0;
+    };
+    return dl_iterate_phdr(visit, &address) != 0;
+}
+
+// Walks the text a page at a time, each page probed before the NUL is
+// looked for on it: Good when the NUL or maxChars comes first, Bad when an
+// unreadable byte does.
+Probe textReadable(uintptr_t begin, UINT_PTR maxChars)
+{
+    uintptr_t at = begin;
+    UINT_PTR left = maxChars;
+    while (left > 0) {
+        if (at == 0)
+            return Probe::Bad;  // ran off the top of the address space
+        Probe probe = wordReadable(at);
+        if (probe != Probe::Good)
+            return probe;
+        size_t n = static_cast<size_t>(std::min<uintptr_t>(left, pageSize() - at % pageSize()));
+        if (std::memchr(reinterpret_cast<const void *>(at), 0, n))
+            return Probe::Good;
+        at += n;
+        left -= n;
+    }
+    return Probe::Good;
+}
+
+// The fallback for texts: the readable run from the mapping list, then the
+// NUL looked for only in bytes known to be readable.
+bool textJudgedByMappings(const char *text, UINT_PTR maxChars)
+{
+    auto begin = reinterpret_cast<uintptr_t>(text);
+    uintptr_t last = maxChars - 1 > UINTPTR_MAX - begin ? UINTPTR_MAX : begin + (maxChars - 1);
+    uintptr_t readable = win32::mappedRunEnd(begin, last, Access::Read);
+    if (readable > last)
+        return true;
+    return readable != begin && std::memchr(text, 0, readable - begin);
 }
 
 }  // namespace
@@ -162,23 +177,26 @@ BOOL WINAPI IsBadWritePtr(LPVOID pointer, UINT_PTR bytes)
 
 BOOL WINAPI IsBadCodePtr(FARPROC code)
 {
-    return !rangeAccessible(reinterpret_cast<const void *>(code), 1, Access::Execute);
+    auto address = reinterpret_cast<uintptr_t>(code);
+    if (address == 0)
+        return TRUE;
+    if (inModuleCode(address) && rangeAccessible(reinterpret_cast<const void *>(address), 1, Access::Read))
+        return FALSE;
+    // Code made at run time lies outside every module: only the mapping
+    // list can tell whether it is executable.
+    return !judgedByMappings(address, address, Access::Execute);
 }
 
 BOOL WINAPI IsBadStringPtrA(LPCSTR text, UINT_PTR maxChars)
 {
     if (maxChars == 0)
         return FALSE;
-    auto begin = reinterpret_cast<uintptr_t>(text);
-    if (begin == 0)
+    if (text == nullptr)
         return TRUE;
-    uintptr_t last = maxChars - 1 > UINTPTR_MAX - begin ? UINTPTR_MAX : begin + (maxChars - 1);
-    uintptr_t readable = accessibleEnd(begin, last, Access::Read);
-    if (readable > last)
-        return FALSE;
-    // The text must end inside its readable run; only those bytes, already
-    // known to be readable, are looked at.
-    return readable == begin || !std::memchr(text, 0, readable - begin);
+    Probe probe = textReadable(reinterpret_cast<uintptr_t>(text), maxChars);
+    if (probe == Probe::Unavailable)
+        return !textJudgedByMappings(text, maxChars);
+    return probe == Probe::Bad;
 }
 
 }  // extern "C"

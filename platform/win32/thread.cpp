@@ -193,11 +193,6 @@ DWORD WINAPI GetCurrentThreadId(void)
     return win32::currentThreadId();
 }
 
-DWORD WINAPI GetCurrentProcessId(void)
-{
-    return static_cast<DWORD>(getpid());
-}
-
 void WINAPI Sleep(DWORD milliseconds)
 {
     if (milliseconds == 0) {

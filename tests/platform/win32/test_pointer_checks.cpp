@@ -1,7 +1,9 @@
 // IsBadReadPtr, IsBadWritePtr, IsBadStringPtrA and IsBadCodePtr against
 // memory whose protection the test sets up itself.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -114,9 +116,110 @@ TEST_F(PointerChecks, Strings)
     EXPECT_FALSE(IsBadStringPtrA(runsOff, SIZE_MAX));
 }
 
+// The checks see the memory as it is now: a page freed or protected after
+// an earlier check is bad at once, and good again once it is restored.
+TEST_F(PointerChecks, AnswersFollowTheMemoryAsItChanges)
+{
+    char *page2 = readOnly();
+    EXPECT_FALSE(IsBadReadPtr(page2, 1));
+    ASSERT_EQ(mprotect(page2, page, PROT_NONE), 0);
+    EXPECT_TRUE(IsBadReadPtr(page2, 1));
+    EXPECT_TRUE(IsBadStringPtrA(page2, 5));
+    ASSERT_EQ(mprotect(page2, page, PROT_READ | PROT_WRITE), 0);
+    EXPECT_FALSE(IsBadWritePtr(page2, page));
+
+    void *fresh = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(fresh, MAP_FAILED);
+    EXPECT_FALSE(IsBadWritePtr(fresh, page));
+    ASSERT_EQ(munmap(fresh, page), 0);
+    EXPECT_TRUE(IsBadReadPtr(fresh, 1));
+    EXPECT_TRUE(IsBadWritePtr(fresh, 1));
+}
+
+// A range of many pages is judged whole: one bad page far inside it, or its
+// very last byte, makes it bad.
+TEST(PointerChecksLarge, OneBadPageInManyIsFound)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t pages = 600;
+    char *map = static_cast<char *>(
+        mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(map, MAP_FAILED);
+    EXPECT_FALSE(IsBadReadPtr(map, pages * page));
+    EXPECT_FALSE(IsBadWritePtr(map, pages * page));
+    for (size_t bad : {size_t{1}, size_t{300}, pages - 1}) {
+        SCOPED_TRACE(bad);
+        ASSERT_EQ(mprotect(map + bad * page, page, PROT_READ), 0);
+        EXPECT_FALSE(IsBadReadPtr(map, pages * page));
+        EXPECT_TRUE(IsBadWritePtr(map + 3, pages * page - 3));
+        ASSERT_EQ(mprotect(map + bad * page, page, PROT_NONE), 0);
+        EXPECT_TRUE(IsBadReadPtr(map + 3, pages * page - 3));
+        EXPECT_FALSE(IsBadReadPtr(map, bad * page));
+        ASSERT_EQ(mprotect(map + bad * page, page, PROT_READ | PROT_WRITE), 0);
+    }
+    munmap(map, pages * page);
+}
+
+// The guard page below a thread's stack is bad; the stack itself is good.
+TEST(PointerChecksLarge, ThreadStackGuard)
+{
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setguardsize(&attr, static_cast<size_t>(sysconf(_SC_PAGESIZE))), 0);
+    struct Seen {
+        bool stackBad = true;
+        bool guardBad = false;
+    } seen;
+    auto body = [](void *arg) -> void * {
+        auto *out = static_cast<Seen *>(arg);
+        pthread_attr_t mine;
+        void *low = nullptr;
+        size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &mine) == 0 && pthread_attr_getstack(&mine, &low, &size) == 0) {
+            char local[64] = {};
+            out->stackBad = IsBadWritePtr(local, sizeof local) != 0;
+            out->guardBad = IsBadReadPtr(static_cast<char *>(low) - 1, 1) != 0;
+            pthread_attr_destroy(&mine);
+        }
+        return nullptr;
+    };
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, body, &seen), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_FALSE(seen.stackBad);
+    EXPECT_TRUE(seen.guardBad);
+}
+
+// A write check changes nothing, even while another thread keeps writing
+// the very words it probes.
+TEST_F(PointerChecks, WriteCheckLeavesTheContents)
+{
+    auto *counter = reinterpret_cast<std::atomic<uint32_t> *>(readWrite());
+    counter->store(0);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (uint32_t i = 0; i < 200000; ++i)
+            counter->fetch_add(1);
+        stop = true;
+    });
+    while (!stop.load())
+        EXPECT_FALSE(IsBadWritePtr(readWrite(), page));
+    writer.join();
+    EXPECT_EQ(counter->load(), 200000u);
+    EXPECT_EQ(readWrite()[page - 1], 'x');
+}
+
 TEST_F(PointerChecks, Code)
 {
     EXPECT_FALSE(IsBadCodePtr(&codeProbe));
+    EXPECT_FALSE(IsBadCodePtr(reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&GetTickCount))));
+    // Code made at run time, outside every module.
+    void *made = mmap(nullptr, page, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(made, MAP_FAILED);
+    EXPECT_FALSE(IsBadCodePtr(reinterpret_cast<FARPROC>(made)));
+    munmap(made, page);
+    EXPECT_TRUE(IsBadCodePtr(reinterpret_cast<FARPROC>(made)));
     for (char *data : {readWrite(), readOnly(), unmapped(), static_cast<char *>(nullptr)}) {
         SCOPED_TRACE(static_cast<void *>(data));
         EXPECT_TRUE(IsBadCodePtr(reinterpret_cast<FARPROC>(data)));
@@ -151,4 +254,23 @@ TEST_F(PointerChecks, ThreadsCheckWhileMappingsChange)
     stop = true;
     churn.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// A forked child has its own id and its own memory: a page it frees is bad
+// there although the parent still has it.
+TEST_F(PointerChecks, ForkedChildJudgesItsOwnMemory)
+{
+    EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+    EXPECT_FALSE(IsBadReadPtr(readWrite(), 1));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ownId = GetCurrentProcessId() == static_cast<DWORD>(getpid());
+        munmap(readWrite(), page);
+        _exit(ownId && IsBadReadPtr(readWrite(), 1) && IsBadStringPtrA(readWrite(), 4) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(IsBadReadPtr(readWrite(), 1));
 }

@@ -36,11 +36,11 @@ SIZE_T WINAPI GlobalSize(HGLOBAL memory);
 /* NULL on success, the handle itself when it was not a live block. */
 HGLOBAL WINAPI GlobalFree(HGLOBAL memory);
 
-/* Pointer checks against the process's current mappings. They never touch
- * the memory they judge (IsBadStringPtrA reads the text only after its pages
- * are known to be readable) and never rely on catching a fault. Nonzero
- * means bad: a null pointer, a range that wraps, or a byte that is not
- * mapped with the access asked. A length of 0 is never bad. */
+/* Pointer checks against the memory as it is at the moment of the call.
+ * The kernel probes it for them, so a bad pointer never raises a fault, and
+ * a write check leaves the memory's contents as they are. Nonzero means
+ * bad: a null pointer, a range that wraps, or a byte that is not mapped
+ * with the access asked. A length of 0 is never bad. */
 BOOL WINAPI IsBadReadPtr(const void *pointer, UINT_PTR bytes);
 BOOL WINAPI IsBadWritePtr(LPVOID pointer, UINT_PTR bytes);
 /* Bad unless every byte up to the terminating NUL, or up to maxChars bytes
