@@ -295,6 +295,43 @@ int WSAAsyncSelect(SOCKET s, HWND window, UINT message, long events) {
     return qlws::async_select(s, window, message, events) < 0 ? SOCKET_ERROR : 0;
 }
 
+ULONG inet_addr(const char *text) {
+    uint32_t address;
+    return qlws::parse_dotted(text, address) ? address : INADDR_NONE;
+}
+
+namespace {
+
+// The calling thread's answer of gethostbyname.
+struct HostRecord {
+    static constexpr int kMaxAddresses = 16;
+    static constexpr size_t kMaxName = 255;
+    hostent host{};
+    char name[kMaxName + 1] = {};
+    char *aliases[1] = {nullptr};
+    uint32_t addresses[kMaxAddresses] = {};
+    char *addressList[kMaxAddresses + 1] = {};
+};
+
+}  // namespace
+
+struct hostent *gethostbyname(const char *name) {
+    if (!qlws::started()) return qlws::fail(WSANOTINITIALISED), nullptr;
+    thread_local HostRecord record;
+    int count = qlws::resolve_host(name, record.addresses, HostRecord::kMaxAddresses);
+    if (count < 0) return nullptr;
+    copy_text(record.name, sizeof record.name, name);
+    for (int i = 0; i < count; ++i)
+        record.addressList[i] = reinterpret_cast<char *>(&record.addresses[i]);
+    record.addressList[count] = nullptr;
+    record.host.h_name = record.name;
+    record.host.h_aliases = record.aliases;
+    record.host.h_addrtype = AF_INET;
+    record.host.h_length = sizeof(uint32_t);
+    record.host.h_addr_list = record.addressList;
+    return &record.host;
+}
+
 // Byte order helpers, written for any host byte order.
 u_short htons(u_short value) {
     const unsigned char bytes[2] = {static_cast<unsigned char>(value >> 8),

@@ -58,6 +58,13 @@ int get_kind(Handle s, Kind &kind);
 int spx_status(Handle s, SpxStatus &status);
 int async_select(Handle s, void *window, unsigned message, long events);
 
+// Host names (names.cpp). parse_dotted: the address of a dotted text in
+// network byte order, false for any other text. resolve_host: up to `room`
+// IPv4 addresses of the name (network byte order) and how many were found;
+// -1 with WSAHOST_NOT_FOUND when the name services know none.
+bool parse_dotted(const char *text, uint32_t &address);
+int resolve_host(const char *name, uint32_t *addresses, int room);
+
 }  // namespace qlws
 
 #endif

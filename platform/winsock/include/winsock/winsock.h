@@ -72,6 +72,19 @@ struct sockaddr_in {
     char sin_zero[8];
 };
 
+/* A host found by gethostbyname. The record and what it points to belong to
+ * the calling thread and stay valid until its next gethostbyname. */
+struct hostent {
+    char *h_name;
+    char **h_aliases;
+    short h_addrtype;
+    short h_length;
+    char **h_addr_list; /* NULL-ended list of addresses, network byte order */
+};
+#define h_addr h_addr_list[0]
+
+typedef struct hostent HOSTENT, *PHOSTENT, *LPHOSTENT;
+
 typedef struct sockaddr SOCKADDR, *PSOCKADDR, *LPSOCKADDR;
 typedef struct sockaddr_in SOCKADDR_IN, *PSOCKADDR_IN, *LPSOCKADDR_IN;
 
@@ -128,6 +141,15 @@ int getsockopt(SOCKET s, int level, int option, char *value, int *length);
 /* Posts `message` to `window` as (socket, WSAMAKESELECTREPLY(event, error))
  * for the events asked; events 0 cancels. The socket becomes non-blocking. */
 int WSAAsyncSelect(SOCKET s, HWND window, UINT message, long events);
+
+/* The IPv4 address of a dotted text ("a.b.c.d" and its shorter forms), in
+ * network byte order; INADDR_NONE for any other text, NULL included. Looks
+ * nothing up. */
+ULONG inet_addr(const char *text);
+/* The IPv4 addresses of a host name, from the system's name services; NULL
+ * with WSAHOST_NOT_FOUND when none knows it (NULL or an empty name
+ * included), WSANOTINITIALISED before WSAStartup. */
+struct hostent *gethostbyname(const char *name);
 
 u_short htons(u_short value);
 u_short ntohs(u_short value);
