@@ -3,6 +3,7 @@
 #include "client/api/acs_stream.h"
 #include "client/api/dllmain.h"
 #include "client/api/request_send.h"
+#include "client/api/server_names.h"
 #include "client/asn1/modules.h"
 #include "client/session/sc_names.h"
 #include "client/trace/trace.h"
@@ -11,23 +12,13 @@ namespace {
 
 using ql::asn1::acs_asn_tbl;
 
-struct NameEnumeration {
-    ServerNameCallback callback;
-    uint32_t userParam;
-};
-
-bool servEnumCB(const char* name, const uint8_t*, uint16_t, uintptr_t value) {
-    const auto* e = reinterpret_cast<const NameEnumeration*>(value);
-    return (e->callback(name, e->userParam) & 0xFF) != 0;
-}
-
 }  // namespace
 
 extern "C" ResultCode acsCloseStream(StreamHandle acsHandle, InvokeID invokeID, const PrivateData* privateData) {
     AcsStream* s = acsFindStream(acsHandle, false);
     if (!s) return badHandle;
     const ACSCloseStream close{};
-    const ResultCode rc = sendRequest(s, acsRequest, ACSCloseStream_PDU, invokeID, &close, privateData, acs_asn_tbl);
+    const ResultCode rc = sendRequest(s->session, acsRequest, ACSCloseStream_PDU, invokeID, &close, privateData, acs_asn_tbl);
     if (rc >= 0) s->marker.store(ACS_MARKER_CLOSING);
     return rc;
 }

@@ -3,6 +3,7 @@
 // answer. Also acsQueryAuthInfo, which stops after the key exchange.
 #include "client/api/acs_stream.h"
 #include "client/api/dllmain.h"
+#include "client/api/server_names.h"
 #include "client/api/version_filter.h"
 #include "client/asn1/codec.h"
 #include "client/asn1/modules.h"
@@ -23,13 +24,6 @@ using ql::asn1::acs_asn_tbl;
 constexpr DWORD keyReplyWaitMs = 10000;
 constexpr char libraryVersion[] = "2.31";
 
-// What the lookup of one ServerID fills.
-struct OpenLookup {
-    const char* serverID;
-    uint8_t address[128];
-    bool found;
-};
-
 // The key exchange's answer, decoded: an ACSKeyReply or an ACSAuthReply,
 // whose first two fields are the same.
 struct KeyReply {
@@ -46,18 +40,6 @@ void copyText(char (&field)[N], const char* text) {
     const size_t n = strnlen(text, N - 1);
     std::memcpy(field, text, n);
     field[n] = '\0';
-}
-
-// Matches an advertised name with the wanted ServerID, letter case aside.
-// Only a 12-byte IPX address can be connected to: other addresses are
-// passed over.
-bool openEnumCB(const char* name, const uint8_t* address, uint16_t length, uintptr_t value) {
-    auto* lookup = reinterpret_cast<OpenLookup*>(value);
-    if (strnlen(name, sizeof(ServerID)) >= sizeof(ServerID)) return true;  // longer than any ServerID
-    if (strcasecmp(name, lookup->serverID) != 0 || length != 12) return true;
-    std::memcpy(lookup->address, address, 12);
-    lookup->found = true;
-    return false;
 }
 
 // AuthFlavourData: the key request's private data tells a directory login
@@ -154,6 +136,9 @@ ResultCode requestLoginKey(AcsStream* s, InvokeIDType invokeIDType, StreamType s
 bool readable(const char* text, size_t field) { return !IsBadStringPtrA(text, field); }
 
 }  // namespace
+
+// QLCLIENT32 compares names as the C library does.
+int compareNamesNoCase(const char* a, const char* b) { return strcasecmp(a, b); }
 
 extern "C" ResultCode acsOpenStream(StreamHandle* acsHandle, InvokeIDType invokeIDType, InvokeID invokeID,
                                     StreamType streamType, const char* serverID, const char* loginID,

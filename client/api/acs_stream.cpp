@@ -2,6 +2,7 @@
 // handle of a torn-down stream fails the test even after its slot is reused,
 // and the test never reads a freed record.
 #include "client/api/acs_stream.h"
+#include "client/api/request_send.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -74,4 +75,9 @@ char* strDup(const char* text, size_t max) {
     std::memcpy(copy, text ? text : "", n);
     copy[n] = '\0';
     return copy;
+}
+
+ScStream* acsOpenSession(StreamHandle handle) {
+    AcsStream* s = acsFindStream(handle, false);
+    return s ? s->session : nullptr;
 }

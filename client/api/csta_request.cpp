@@ -4,7 +4,7 @@
 
 #include "client/asn1/modules.h"
 
-#include <win32/memory.h>
+#include "client/session/sc_platform.h"
 
 #include <cstring>
 
@@ -14,7 +14,7 @@ namespace {
 
 // A readable text whose NUL lies inside a field of `size` bytes.
 bool endsInside(const char* text, size_t size) {
-    return !IsBadStringPtrA(text, size) && strnlen(text, size) < size;
+    return scCanReadText(text, size) && strnlen(text, size) < size;
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ bool copyText(char* field, size_t size, const char* text) {
 }
 
 bool copyConnection(ConnectionID& field, const ConnectionID* call) {
-    if (IsBadReadPtr(call, sizeof *call)) return false;
+    if (!scCanRead(call, sizeof *call)) return false;
     // The whole record is readable now, so the NUL can be looked for directly.
     if (!std::memchr(call->deviceID, 0, sizeof call->deviceID)) return false;
     if (call->devIDType != 0 && call->devIDType != 1) return false;
@@ -35,7 +35,7 @@ bool copyConnection(ConnectionID& field, const ConnectionID* call) {
 }
 
 bool copyFilter(MonitorFilter& field, const MonitorFilter* filter) {
-    if (IsBadReadPtr(filter, sizeof *filter)) return false;
+    if (!scCanRead(filter, sizeof *filter)) return false;
     field = *filter;
     return true;
 }
@@ -45,14 +45,14 @@ bool copySetUp(SetUpValues& field, const SetUpValues* setUp) {
         field = SetUpValues{};
         return true;
     }
-    if (IsBadReadPtr(setUp, sizeof *setUp) || IsBadReadPtr(setUp->value, setUp->length)) return false;
+    if (!scCanRead(setUp, sizeof *setUp) || !scCanRead(setUp->value, setUp->length)) return false;
     field = *setUp;
     return true;
 }
 
-ResultCode sendRequest(AcsStream* stream, uint16_t pdu, InvokeID invokeID, const void* record,
+ResultCode sendRequest(ScStream* session, uint16_t pdu, InvokeID invokeID, const void* record,
                        const PrivateData* privateData) {
-    return ::sendRequest(stream, cstaRequest, pdu, invokeID, record, privateData, ql::asn1::csta_asn_tbl);
+    return ::sendRequest(session, cstaRequest, pdu, invokeID, record, privateData, ql::asn1::csta_asn_tbl);
 }
 
 }  // namespace csta

@@ -7,7 +7,7 @@
 
 #include <quillon/csta_api.h>
 
-#include "client/api/acs_stream.h"
+#include "client/api/request_send.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,14 +36,14 @@ bool copyFilter(MonitorFilter& field, const MonitorFilter* filter);
 bool copySetUp(SetUpValues& field, const SetUpValues* setUp);
 
 // Sends one csta request record (invokeID 0 where the request carries none).
-ResultCode sendRequest(AcsStream* stream, uint16_t pdu, InvokeID invokeID, const void* record,
+ResultCode sendRequest(ScStream* session, uint16_t pdu, InvokeID invokeID, const void* record,
                        const PrivateData* privateData);
 
 template <class Record>
 class Request {
 public:
-    explicit Request(StreamHandle handle) : stream_(acsFindStream(handle, false)) {
-        if (!stream_) result_ = badHandle;
+    explicit Request(StreamHandle handle) : session_(acsOpenSession(handle)) {
+        if (!session_) result_ = badHandle;
     }
 
     // The record, for naming its fields.
@@ -74,7 +74,7 @@ public:
     ResultCode send(InvokeID invokeID, const PrivateData* privateData) {
         static_assert(kPdu<Record> != 0, "not a record of the csta module");
         if (result_ < 0) return result_;
-        return sendRequest(stream_, kPdu<Record>, invokeID, &record_, privateData);
+        return sendRequest(session_, kPdu<Record>, invokeID, &record_, privateData);
     }
     ResultCode sendWithoutPrivateData(InvokeID invokeID) { return send(invokeID, nullptr); }
 
@@ -85,7 +85,7 @@ private:
         return *this;
     }
 
-    AcsStream* stream_;
+    ScStream* session_;
     ResultCode result_ = 0;
     Record record_{};
 };

@@ -3,15 +3,21 @@
 // session layer fills the rest, encodes the record and sends it.
 #pragma once
 
-#include "client/api/acs_stream.h"
 #include "client/asn1/schema.h"
+#include "client/session/sc.h"
 
-inline ResultCode sendRequest(AcsStream* stream, uint16_t messageClass, uint16_t messageType,
+#include <quillon/qlclient.h>
+
+inline ResultCode sendRequest(ScStream* session, uint16_t messageClass, uint16_t messageType,
                               InvokeID invokeID, const void* record, const PrivateData* privateData,
                               const ql::asn1::Module& module) {
     MessageHeader h{};
     h.messageClass = messageClass;
     h.messageType = messageType;
     h.invokeID = invokeID;
-    return scSend(stream->session, &h, record, privateData, module);
+    return scSend(session, &h, record, privateData, module);
 }
+
+// The session stream of a handle whose stream is open (not closing); null
+// for any other handle. Each library has its own handle table and defines it.
+ScStream* acsOpenSession(StreamHandle handle);

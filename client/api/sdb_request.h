@@ -71,11 +71,11 @@ T* borrow(const T* list) { return const_cast<T*>(list); }
 // failed its test.
 template <class Tests, class Build>
 ResultCode request(StreamHandle handle, InvokeID invokeID, uint16_t type, Tests tests, Build build) {
-    AcsStream* s = acsFindStream(handle, false);
-    if (!s) return badHandle;
+    ScStream* session = acsOpenSession(handle);
+    if (!session) return badHandle;
     if (!tests()) return badParameter;
     const auto record = build();
-    return sendRequest(s, sdbRequest, type, invokeID, &record, nullptr, ql::asn1::sdb_asn_tbl);
+    return sendRequest(session, sdbRequest, type, invokeID, &record, nullptr, ql::asn1::sdb_asn_tbl);
 }
 
 // A text argument and the char field of the record it goes into.

@@ -84,6 +84,5 @@ uint16_t scGetServerConnectionID(ScStream* stream);
 
 // The transport's notification routine for every session stream.
 uint16_t scNotifyCB(ScStream* stream, const DataBlock* first, uint16_t word);
-// Makes the receive buffer `size` bytes; the new handle, or nullptr with the
-// old buffer still in use.
-HGLOBAL scGrowBuffer(ScStream* stream, SIZE_T size);
+// The receive buffer's growth lies with the library the session layer is
+// built into (sc_platform.h).

@@ -1,6 +1,7 @@
 // Opening and closing a session stream, its receive buffer, and the calls
 // that pass straight through to the transport.
 #include "client/session/sc.h"
+#include "client/session/sc_platform.h"
 
 #include <new>
 
@@ -9,10 +10,7 @@ namespace {
 constexpr SIZE_T kInitialReceiveBuffer = 4096;
 
 void freeStream(ScStream* s) {
-    if (s->receiveMemory) {
-        GlobalUnlock(s->receiveMemory);
-        GlobalFree(s->receiveMemory);
-    }
+    scFreeBuffer(s);
     delete s;
 }
 
@@ -24,38 +22,6 @@ void enumOne(ScStream* owner, void* value) {
 }
 
 }  // namespace
-
-HGLOBAL scGrowBuffer(ScStream* s, SIZE_T size) {
-    HGLOBAL memory = s->receiveMemory;
-    if (!memory) {
-        memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, size);
-        if (!memory) return nullptr;
-    } else {
-        // Unlocked, the block may move to wherever it can grow.
-        GlobalUnlock(memory);
-        HGLOBAL grown = GlobalReAlloc(memory, size, GMEM_MOVEABLE);
-        if (!grown) {
-            // The old block is untouched; lock it again and keep using it.
-            s->receiveBuffer = static_cast<uint8_t*>(GlobalLock(memory));
-            if (!s->receiveBuffer) s->receiveSize = 0;
-            return nullptr;
-        }
-        memory = grown;
-    }
-    auto* address = static_cast<uint8_t*>(GlobalLock(memory));
-    if (!address) {
-        // A block we cannot lock is no buffer: the next receive that needs
-        // room tries again.
-        s->receiveMemory = memory;
-        s->receiveSize = 0;
-        s->receiveBuffer = nullptr;
-        return nullptr;
-    }
-    s->receiveMemory = memory;
-    s->receiveSize = GlobalSize(memory);
-    s->receiveBuffer = address;
-    return memory;
-}
 
 ResultCode scOpen(ScStream** out, AcsStream* owner, InvokeIDType type,
                   const uint8_t serverAddress[12], uint16_t sendQueueLength,

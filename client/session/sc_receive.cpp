@@ -3,6 +3,7 @@
 // block. A malformed message is released, so it never blocks the queue.
 #include "client/session/frame.h"
 #include "client/session/sc.h"
+#include "client/session/sc_platform.h"
 
 #include <cstring>
 

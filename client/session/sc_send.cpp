@@ -2,6 +2,7 @@
 // PDU and private data to the transport as three pieces.
 #include "client/session/frame.h"
 #include "client/session/sc.h"
+#include "client/session/sc_platform.h"
 
 #include "client/asn1/codec.h"
 #include "client/trace/trace.h"
@@ -21,8 +22,8 @@ uint16_t takeInvokeID(ScStream* s) {
 // fit the header's 16-bit field and the whole message the transport's 65535.
 bool framePrivateData(const PrivateData* pd, uint16_t pduLength, uint16_t* privateLength) {
     if (pd) {
-        if (IsBadReadPtr(pd, QL_PRIVATE_HEAD_SIZE)) return false;
-        if (IsBadReadPtr(pd, QL_PRIVATE_HEAD_SIZE + uint32_t{pd->length})) return false;
+        if (!scCanRead(pd, QL_PRIVATE_HEAD_SIZE)) return false;
+        if (!scCanRead(pd, QL_PRIVATE_HEAD_SIZE + uint32_t{pd->length})) return false;
     }
     if (!ql::frame::privateLengthFor(pd, privateLength)) return false;
     const uint32_t total = uint32_t{QL_HEADER_SIZE} + pduLength + *privateLength;
