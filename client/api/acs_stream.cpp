@@ -81,3 +81,5 @@ ScStream* acsOpenSession(StreamHandle handle) {
     AcsStream* s = acsFindStream(handle, false);
     return s ? s->session : nullptr;
 }
+
+const ql::asn1::Library kThisLibrary = ql::asn1::Library::client;

@@ -25,7 +25,7 @@ ResultCode sendCallerRecord(StreamHandle handle, InvokeID invokeID, uint16_t mes
 extern "C" ResultCode qOamRequest(StreamHandle acsHandle, InvokeID invokeID, uint16_t messageType,
                                   const void* body) {
     return sendCallerRecord(acsHandle, invokeID, qoamRequest, messageType, body,
-                            ql::asn1::qoam_asn_tbl);
+                            *ql::asn1::moduleDescription(ql::asn1::ModuleId::qoam, kThisLibrary));
 }
 
 extern "C" ResultCode qsrvDriverRequest(StreamHandle acsHandle, InvokeID invokeID, const void* data,

@@ -3,6 +3,7 @@
 // session layer fills the rest, encodes the record and sends it.
 #pragma once
 
+#include "client/asn1/msgclass.h"
 #include "client/asn1/schema.h"
 #include "client/session/sc.h"
 
@@ -21,3 +22,7 @@ inline ResultCode sendRequest(ScStream* session, uint16_t messageClass, uint16_t
 // The session stream of a handle whose stream is open (not closing); null
 // for any other handle. Each library has its own handle table and defines it.
 ScStream* acsOpenSession(StreamHandle handle);
+
+// The library this code is built into, which decides the PDUs of a module
+// it carries (the Unix library's acs and qoam modules have more).
+extern const ql::asn1::Library kThisLibrary;
