@@ -9,10 +9,12 @@
 #include "client/login/encrypt.h"
 
 #include <quillon/acs.h>
+#include <quillon/password_change.h>
 
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -135,18 +137,39 @@ Next keyRequest(Impl& s, Connection& c, const FrameView& v) {
     return next(s.answer(c, ACSKeyRequest_PDU, confirmation(v.header, ACSAuthReply_PDU), &reply));
 }
 
+// Logins match without regard to case: changed passwords are kept by the
+// login in upper case.
+std::string loginKey(const User& user) {
+    std::string key = user.login;
+    for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return key;
+}
+
+// The password a login has now: the one it changed to, or the configured one.
+std::string currentPassword(const Impl& s, const User& user) {
+    std::lock_guard<std::mutex> l(s.lock);
+    auto changed = s.changedPasswords.find(loginKey(user));
+    return changed != s.changedPasswords.end() ? changed->second : user.password;
+}
+
+// A password stream is a password change on an administration service.
+bool streamTypeFits(const Service& svc, int32_t streamType) {
+    return streamType == svc.streamType ||
+           (streamType == passwordStream && svc.streamType == oamStream);
+}
+
 // The failure an open request earns, or -1 when it may open. The password
-// answer is checked with the client's own hash of the stored password.
-int32_t openFailure(const Config& config, const Service& svc, const Connection& c,
+// answer is checked with the client's own hash of the current password.
+int32_t openFailure(const Impl& s, const Service& svc, const Connection& c,
                     const ACSOpenStream& open, VersionSet& common) {
     // Without a challenge of this connection no answer can be right.
     if (c.state != StreamState::challenged) return ACSERR_BAD_PASSWORD_OR_LOGIN;
-    if (open.streamType != svc.streamType) return ACSERR_BAD_STREAM_TYPE;
+    if (!streamTypeFits(svc, open.streamType)) return ACSERR_BAD_STREAM_TYPE;
     if (strcasecmp(open.serverID, svc.serverID.c_str()) != 0) return ACSERR_BAD_SERVER_ID;
-    const User* user = config.findUser(open.loginID);
+    const User* user = s.config.findUser(open.loginID);
     if (!user) return ACSERR_BAD_PASSWORD_OR_LOGIN;
     uint8_t expected[8];
-    ql::login::scramblePassword(c.objectID, user->password.c_str(), c.key, expected);
+    ql::login::scramblePassword(c.objectID, currentPassword(s, *user).c_str(), c.key, expected);
     const bool match = open.cryptPass.length == sizeof expected &&
                        std::memcmp(open.cryptPass.value, expected, sizeof expected) == 0;
     if (!match) return ACSERR_BAD_PASSWORD_OR_LOGIN;
@@ -155,17 +178,60 @@ int32_t openFailure(const Config& config, const Service& svc, const Connection& 
     return -1;
 }
 
+// The new password of a password-change block: the marker after an empty
+// vendor name, then the password up to its NUL in the data. False for a
+// block that is no change request or whose password is empty, unended or
+// longer than a Password field holds.
+bool newPasswordOf(const FrameView& v, std::string& password) {
+    constexpr size_t kHead = 34, kMaxPassword = 48;
+    if (!v.priv || v.header.privateLength < kHead) return false;
+    if (v.priv[0] != 0 ||
+        std::memcmp(v.priv + 1, QL_PASSWORD_CHANGE_MARKER, QL_PASSWORD_CHANGE_MARKER_LENGTH) != 0)
+        return false;
+    const uint8_t* data = v.priv + kHead;
+    const size_t length = v.header.privateLength - kHead;
+    const void* end = std::memchr(data, 0, std::min(length, kMaxPassword + 1));
+    if (!end || end == data) return false;
+    password.assign(reinterpret_cast<const char*>(data), static_cast<const uint8_t*>(end) - data);
+    return true;
+}
+
+// The change takes the place of the stream: it is confirmed, and the
+// connection waits for the client to leave.
+Next passwordChange(Impl& s, Connection& c, const FrameView& v, const char* login) {
+    std::string password;
+    if (!newPasswordOf(v, password)) {
+        c.state = StreamState::refused;
+        return next(refuse(s, c, v, ACSERR_BAD_STREAM_TYPE));
+    }
+    const std::string key = loginKey(*s.config.findUser(login));
+    {
+        std::lock_guard<std::mutex> l(s.lock);
+        s.changedPasswords[key] = password;
+    }
+    std::fill(password.begin(), password.end(), '\0');
+    c.state = StreamState::closed;
+    ACSOpenStreamConfEvent conf{};
+    putText(conf.libVer, s.config.libVer);
+    putText(conf.qsrvVer, s.config.qsrvVer);
+    putText(conf.drvrVer, s.config.drvrVer);
+    const Sent sent =
+        s.answer(c, ACSOpenStream_PDU, confirmation(v.header, ACSOpenStreamConfEvent_PDU), &conf);
+    return sent == Sent::yes ? Next::closeWhenPeerDoes : next(sent);
+}
+
 Next openRequest(Impl& s, Connection& c, const FrameView& v) {
     const Service& svc = s.config.services[c.service];
     Decoded<ACSOpenStream> request(v);
     if (!request) return next(refuse(s, c, v, ACSERR_DECODE_FAILED));
     VersionSet common = 0;
-    const int32_t error = openFailure(s.config, svc, c, *request.operator->(), common);
+    const int32_t error = openFailure(s, svc, c, *request.operator->(), common);
     if (error >= 0) {
         // The connection stays up: the client closes or aborts the stream.
         c.state = StreamState::refused;
         return next(refuse(s, c, v, error));
     }
+    if (request->streamType == passwordStream) return passwordChange(s, c, v, request->loginID);
     c.state = StreamState::open;
     noteStreamOpened(s, c, request->loginID, request->applicationName);
     {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -79,6 +80,9 @@ struct Simulator::Impl {
     std::mt19937 random{std::random_device{}()};
     std::shared_ptr<AdminState> admin;  // the database and the Qserver's settings
     std::shared_ptr<CstaState> csta;  // made from `config`, whose devices it points into
+    // Passwords changed through a password stream, by login in upper case;
+    // they replace the configured ones. Guarded by `lock`.
+    std::map<std::string, std::string> changedPasswords;
 
     ~Impl();
 

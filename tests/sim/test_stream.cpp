@@ -6,6 +6,7 @@
 #include "client/login/encrypt.h"
 
 #include <quillon/acs.h>
+#include <quillon/password_change.h>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,8 @@ protected:
         const char* apiVer = "QL1-2";
     };
 
-    void sendOpen(SpxClient& client, const Challenge& c, const Open& o, uint32_t invokeID = 9) {
+    void sendOpen(SpxClient& client, const Challenge& c, const Open& o, uint32_t invokeID = 9,
+                  const PrivateData* priv = nullptr) {
         ACSOpenStream open{};
         open.streamType = o.streamType;
         std::strcpy(open.serverID, o.serverID);
@@ -80,7 +82,19 @@ protected:
         open.level = 1;
         std::strcpy(open.apiVer, o.apiVer);
         std::strcpy(open.libVer, "2.31");
-        ASSERT_TRUE(client.request(ACSOpenStream_PDU, &open, invokeID));
+        ASSERT_TRUE(client.request(ACSOpenStream_PDU, &open, invokeID, priv));
+    }
+
+    // The error of the open's refusal, or -1 for its confirmation.
+    int32_t openResult(const char* serverID, const Open& o, const PrivateData* priv = nullptr) {
+        auto client = connect(serverID);
+        if (!client) return -2;
+        sendOpen(*client, keyExchange(*client, ACSAuthReply_PDU), o, 5, priv);
+        Reply r;
+        if (!receiveReply(*client, r) || !r.value) return -2;
+        if (r.header.messageType == ACSOpenStreamConfEvent_PDU) return -1;
+        EXPECT_EQ(r.header.messageType, ACSUniversalFailureConfEvent_PDU);
+        return r.as<ACSUniversalFailureConfEvent>().error;
     }
 
     // Opens a call-control stream with the demo login.
@@ -305,6 +319,72 @@ TEST_F(SimStream, RecordHoldsEveryMessageWhole) {
     EXPECT_EQ(client->receive(none, 200), SpxClient::Got::timedOut);
     sim->clearReceived();
     EXPECT_TRUE(sim->received().empty());
+}
+
+}  // namespace
+}  // namespace simtest
+
+namespace simtest {
+namespace {
+
+// The private data of a password change, as a library that carries it sends
+// it: the data holds the new password and its NUL.
+struct ChangeBlock {
+    explicit ChangeBlock(const char* newPassword, const char* marker = QL_PASSWORD_CHANGE_MARKER) {
+        std::memset(bytes, 0, sizeof bytes);
+        std::memcpy(bytes + 1, marker, QL_PASSWORD_CHANGE_MARKER_LENGTH);
+        const uint16_t length = static_cast<uint16_t>(std::strlen(newPassword) + 1);
+        std::memcpy(bytes + 32, &length, sizeof length);
+        std::memcpy(bytes + 34, newPassword, length);
+    }
+    const PrivateData* block() const { return reinterpret_cast<const PrivateData*>(bytes); }
+    alignas(PrivateData) unsigned char bytes[34 + 64];
+};
+
+constexpr const char* kOam = "PELMORA#QSRV_OAM#OAM#QSIM";
+
+TEST_F(SimStream, PasswordStreamChangesThePassword) {
+    const Open change{.streamType = passwordStream, .serverID = kOam, .login = "guest",
+                      .password = "Sesame", .apiVer = "QL2"};
+    ASSERT_EQ(openResult(kOam, change, ChangeBlock("NEWONE").block()), -1);
+    const Open oldOne{.streamType = oamStream, .serverID = kOam, .login = "guest",
+                      .password = "Sesame", .apiVer = "QL2"};
+    Open newOne = oldOne;
+    newOne.password = "newone";  // the answer upper-cases the password
+    Open otherCase = oldOne;
+    otherCase.login = "GUEST";
+    otherCase.password = "NEWONE";
+    EXPECT_EQ(openResult(kOam, oldOne), ACSERR_BAD_PASSWORD_OR_LOGIN);
+    EXPECT_EQ(openResult(kOam, newOne), -1);
+    EXPECT_EQ(openResult(kOam, otherCase), -1);
+}
+
+TEST_F(SimStream, PasswordChangeRefusals) {
+    const Open change{.streamType = passwordStream, .serverID = kOam, .login = "guest",
+                      .password = "Sesame", .apiVer = "QL2"};
+    Open wrongOld = change;
+    wrongOld.password = "nope";
+    const ChangeBlock good("NEWONE"), noMarker("NEWONE", "XXXX"), empty("");
+    const struct {
+        const char* what;
+        const char* serverID;
+        Open open;
+        const PrivateData* priv;
+        int32_t error;
+    } cases[] = {
+        {"wrong old password", kOam, wrongOld, good.block(), ACSERR_BAD_PASSWORD_OR_LOGIN},
+        {"no change block", kOam, change, nullptr, ACSERR_BAD_STREAM_TYPE},
+        {"another marker", kOam, change, noMarker.block(), ACSERR_BAD_STREAM_TYPE},
+        {"empty new password", kOam, change, empty.block(), ACSERR_BAD_STREAM_TYPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(openResult(c.serverID, c.open, c.priv), c.error);
+    }
+    // None of them changed anything.
+    Open same = change;
+    same.streamType = oamStream;
+    EXPECT_EQ(openResult(kOam, same), -1);
 }
 
 }  // namespace
