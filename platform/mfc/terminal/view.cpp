@@ -1,0 +1,67 @@
+#include "view.h"
+
+#include <cctype>
+
+namespace tui {
+namespace {
+
+// Walks a caption, calling out(ch, isMnemonic) for every shown character.
+template <typename Out>
+void walkCaption(const std::string &caption, Out out)
+{
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            ++i;
+            out(caption[i], caption[i] != '&');
+        } else if (caption[i] != '&') {
+            out(caption[i], false);
+        }
+    }
+}
+
+}  // namespace
+
+std::string plainText(const std::string &caption)
+{
+    std::string text;
+    walkCaption(caption, [&](char ch, bool) { text += ch; });
+    return text;
+}
+
+char mnemonicOf(const std::string &caption)
+{
+    char letter = 0;
+    walkCaption(caption, [&](char ch, bool mnemonic) {
+        if (mnemonic && letter == 0) {
+            letter = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        }
+    });
+    return letter;
+}
+
+int mnemonicColumn(const std::string &caption)
+{
+    int column = -1;
+    int at = 0;
+    walkCaption(caption, [&](char, bool mnemonic) {
+        if (mnemonic && column < 0) {
+            column = at;
+        }
+        ++at;
+    });
+    return column;
+}
+
+bool takesFocus(const ControlView &control)
+{
+    switch (control.kind) {
+    case ControlKind::Label:
+    case ControlKind::Icon:
+    case ControlKind::GroupBox:
+        return false;
+    default:
+        return control.enabled && control.visible;
+    }
+}
+
+}  // namespace tui

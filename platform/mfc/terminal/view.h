@@ -1,0 +1,59 @@
+// What the terminal front end draws: a plain picture of one window (a
+// dialog, a page or a message box) and its controls in template order,
+// taken from the framework each time the window opens or changes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tui {
+
+enum class ControlKind {
+    Label,       // static text
+    Icon,        // static icon; its text names the icon ("!", "i", "x", "?")
+    Edit,
+    PushButton,
+    CheckBox,
+    RadioButton,
+    GroupBox,
+    ListBox,
+    ComboBox,    // drop-down list
+};
+
+enum class Align { Left, Center, Right };
+
+struct ControlView {
+    int id = 0;
+    ControlKind kind = ControlKind::Label;
+    std::string text;  // caption with its '&' mnemonic, or an edit's contents
+    bool enabled = true;
+    bool visible = true;
+    bool defaultButton = false;
+    bool checked = false;
+    bool password = false;
+    bool readOnly = false;
+    bool multiLine = false;
+    Align align = Align::Left;
+    std::vector<std::string> items;  // list and combo boxes
+    std::vector<bool> selected;      // list box entries selected (extended selection)
+    int selection = -1;              // list and combo boxes: current entry, -1 none
+    bool dropped = false;            // combo box: its list is open
+};
+
+struct WindowView {
+    std::string caption;
+    std::vector<ControlView> controls;
+    int focus = -1;  // index into controls, -1 none
+};
+
+// The caption without its '&' markers ("&&" stands for one '&').
+std::string plainText(const std::string &caption);
+// The mnemonic letter of a caption in lower case, or 0.
+char mnemonicOf(const std::string &caption);
+// Position of the mnemonic letter in plainText(caption), or -1.
+int mnemonicColumn(const std::string &caption);
+
+// Controls that can hold the focus when enabled and visible.
+bool takesFocus(const ControlView &control);
+
+}  // namespace tui
