@@ -136,22 +136,6 @@ Key readKey(const std::function<int(int timeoutMs)> &read)
     }
 }
 
-int nextFocus(const WindowView &window, int from, int step)
-{
-    int count = static_cast<int>(window.controls.size());
-    if (count == 0) {
-        return -1;
-    }
-    int at = from < 0 ? (step > 0 ? -1 : count) : from;
-    for (int tried = 0; tried < count; ++tried) {
-        at = (at + step + count) % count;
-        if (takesFocus(window.controls[at])) {
-            return at;
-        }
-    }
-    return -1;
-}
-
 std::vector<Command> interpret(const WindowView &window, const Key &key)
 {
     int focus = window.focus;
@@ -166,15 +150,11 @@ std::vector<Command> interpret(const WindowView &window, const Key &key)
         return {{Command::Redraw}};
     case Key::Tab:
     case Key::BackTab: {
-        int target = nextFocus(window, focus, key.code == Key::Tab ? 1 : -1);
-        if (target < 0 || target == focus) {
-            return {};
-        }
         std::vector<Command> out;
         if (dropped) {
             out.push_back({Command::CloseUp, focus});
         }
-        out.push_back({Command::Focus, target});
+        out.push_back({Command::Tab, -1, key.code == Key::Tab ? 1 : -1});
         return out;
     }
     case Key::Enter:

@@ -28,6 +28,7 @@ constexpr int kAltDelayMs = 50;
 struct Command {
     enum Kind {
         Focus,      // move the focus to `control`
+        Tab,        // the dialog's Tab key: to the next control (value 1) or back (-1)
         Type,       // type `ch` into the focused edit
         Erase,      // erase the character before the caret of the focused edit
         Click,      // press a button, toggle a check box, pick a radio button
@@ -44,9 +45,5 @@ struct Command {
 };
 
 std::vector<Command> interpret(const WindowView &window, const Key &key);
-
-// The next (step 1) or previous (step -1) control that takes the focus,
-// wrapping round; -1 when none does.
-int nextFocus(const WindowView &window, int from, int step);
 
 }  // namespace tui

@@ -101,18 +101,13 @@ void check(tui::WindowView w, const std::vector<Expect> &cases)
     }
 }
 
-TEST(Interpret, FocusMovesOverWhatCanTakeIt)
+TEST(Interpret, TabAndShiftTabAreTheDialogs)
 {
     tui::WindowView w = tuitest::callDialog();
-    w.controls[5].visible = false;   // the password field hidden
-    w.controls[11].enabled = false;  // Dial disabled
     check(w, {
-        {"Tab skips labels and the hidden field", 3, {Key::Tab}, {{Command::Focus, 8}}},
-        {"Tab skips a disabled button", 10, {Key::Tab}, {{Command::Focus, 12}}},
-        {"Tab wraps round", 14, {Key::Tab}, {{Command::Focus, 1}}},
-        {"Shift-Tab goes back", 8, {Key::BackTab}, {{Command::Focus, 3}}},
-        {"Shift-Tab wraps round", 1, {Key::BackTab}, {{Command::Focus, 14}}},
-        {"Tab with no focus takes the first", -1, {Key::Tab}, {{Command::Focus, 1}}},
+        {"Tab", 3, {Key::Tab}, {{Command::Tab, -1, 1}}},
+        {"Shift-Tab", 3, {Key::BackTab}, {{Command::Tab, -1, -1}}},
+        {"Tab with no focus", -1, {Key::Tab}, {{Command::Tab, -1, 1}}},
     });
 }
 
@@ -143,7 +138,7 @@ TEST(Interpret, KeysActOnTheFocusedControl)
     check(w, {
         {"Enter closes an open list", 1, {Key::Enter}, {{Command::CloseUp, 1}}},
         {"Escape closes it too", 1, {Key::Escape}, {{Command::CloseUp, 1}}},
-        {"Tab closes it and moves on", 1, {Key::Tab}, {{Command::CloseUp, 1}, {Command::Focus, 3}}},
+        {"Tab closes it and moves on", 1, {Key::Tab}, {{Command::CloseUp, 1}, {Command::Tab, -1, 1}}},
     });
 }
 
