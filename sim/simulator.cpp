@@ -146,9 +146,12 @@ void Simulator::Impl::reap() {
     std::vector<std::shared_ptr<Connection>> done;
     {
         std::lock_guard<std::mutex> l(lock);
-        auto finished = [](const std::shared_ptr<Connection>& c) { return c->finished.load(); };
-        std::copy_if(connections.begin(), connections.end(), std::back_inserter(done), finished);
-        std::erase_if(connections, finished);
+        // Each connection is judged exactly once: one whose thread finishes
+        // meanwhile waits for the next round instead of being erased unjoined.
+        auto running = [](const std::shared_ptr<Connection>& c) { return !c->finished.load(); };
+        auto firstDone = std::stable_partition(connections.begin(), connections.end(), running);
+        done.assign(std::make_move_iterator(firstDone), std::make_move_iterator(connections.end()));
+        connections.erase(firstDone, connections.end());
     }
     for (auto& c : done) c->thread.join();
 }

@@ -79,8 +79,18 @@ bool attachStream(TransportStream* s) {
     return true;
 }
 
+// The socket-window thread finds streams by their socket under the global
+// lock, so a linked stream's socket changes only under it.
+void setSocket(TransportStream* s, SOCKET socket) {
+    EnterCriticalSection(&cxiGlobals.globalLock);
+    s->socket = socket;
+    LeaveCriticalSection(&cxiGlobals.globalLock);
+}
+
 ResultCode failOpen(TransportStream* s, ResultCode code) {
-    if (s->socket != INVALID_SOCKET) closesocket(s->socket);
+    const SOCKET socket = s->socket;
+    setSocket(s, INVALID_SOCKET);
+    if (socket != INVALID_SOCKET) closesocket(socket);
     cxiFreeStream(s);
     WSACleanup();
     return code;
@@ -130,8 +140,9 @@ ResultCode cxiOpen(TransportStream** out, ScStream* owner, const uint8_t serverA
         return noResources;
     }
 
-    s->socket = socket(AF_IPX, SOCK_SEQPACKET, NSPROTO_SPX);
-    if (s->socket == INVALID_SOCKET) return failOpen(s, serverNotFound);
+    const SOCKET socket = ::socket(AF_IPX, SOCK_SEQPACKET, NSPROTO_SPX);
+    if (socket == INVALID_SOCKET) return failOpen(s, serverNotFound);
+    setSocket(s, socket);
     s->remote.sa_family = AF_IPX;
     std::memcpy(s->remote.sa_netnum, serverAddress, 4);
     std::memcpy(s->remote.sa_nodenum, serverAddress + 4, 6);

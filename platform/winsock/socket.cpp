@@ -161,7 +161,7 @@ void Socket::connected_locked() {
 void Socket::post(long event, int error) {
     const LPARAM reply = static_cast<LPARAM>(static_cast<DWORD>(event) |
                                              (static_cast<DWORD>(error) << 16));
-    PostMessageA(static_cast<HWND>(window_), message_, static_cast<WPARAM>(fd_), reply);
+    PostMessageA(static_cast<HWND>(window_), message_, static_cast<WPARAM>(handle()), reply);
 }
 
 }  // namespace qlws

@@ -29,7 +29,11 @@ public:
     Socket(const Socket &) = delete;
     Socket &operator=(const Socket &) = delete;
 
-    Handle handle() const { return static_cast<Handle>(fd_); }
+    // The number callers and notifications know the socket by. Unlike the
+    // descriptor it is never given to another socket (it counts up with the
+    // serial), so a notification still queued for a closed socket, or a
+    // stale number in a caller's hands, can never reach a newer socket.
+    Handle handle() const { return static_cast<Handle>(serial_); }
     int fd() const { return fd_; }
     Kind kind() const { return kind_; }
     uint64_t serial() const { return serial_; }

@@ -52,6 +52,26 @@ TEST(Startup, IsCountedAndTheLastCleanupClosesSockets) {
     EXPECT_EQ(WSACleanup(), 0);
 }
 
+// A closed socket's number stays dead: the next socket (which may get the
+// same descriptor) has another number, and the old one reaches nothing.
+TEST(Startup, ClosedSocketNumbersAreNeverGivenAgain) {
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
+    SOCKET first = socket(AF_IPX, SOCK_DGRAM, NSPROTO_IPX);
+    ASSERT_NE(first, INVALID_SOCKET);
+    ASSERT_EQ(closesocket(first), 0);
+    SOCKET second = socket(AF_IPX, SOCK_DGRAM, NSPROTO_IPX);
+    ASSERT_NE(second, INVALID_SOCKET);
+    EXPECT_NE(second, first);
+    u_long bytes = 0;
+    EXPECT_EQ(ioctlsocket(first, FIONREAD, &bytes), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+    EXPECT_EQ(closesocket(first), SOCKET_ERROR);
+    EXPECT_EQ(ioctlsocket(second, FIONREAD, &bytes), 0);
+    EXPECT_EQ(closesocket(second), 0);
+    EXPECT_EQ(WSACleanup(), 0);
+}
+
 TEST(Startup, MalformedSettingsRefuseToStart) {
     const char *names[] = {ipxnet::kEnvPortOffset, ipxnet::kEnvBroadcast, ipxnet::kEnvLocalAddress};
     const char *bad[] = {"70000", "127.255.255", "localhost"};
