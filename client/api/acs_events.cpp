@@ -2,6 +2,7 @@
 // the lost connection turned into an event, and the end of a stream when its
 // close confirmation or its loss is delivered.
 #include "client/api/acs_stream.h"
+#include "client/api/event_fill.h"
 #include "client/asn1/codec.h"
 #include "client/asn1/modules.h"
 #include "client/asn1/msgclass.h"
@@ -55,11 +56,6 @@ ResultCode deliverLoss(AcsStream* s, uint8_t* event, uint16_t* size, PrivateData
     return 0;
 }
 
-ResultCode release(ScStream* session, uint16_t* pending, ResultCode rc) {
-    scReleaseMsg(session, pending);
-    return rc;
-}
-
 // Without an EventBuffer: one queued message is dropped unread. Only a
 // selected message is dropped, and never the loss of the connection, which
 // stays for the application to see.
@@ -103,43 +99,10 @@ ResultCode acsGetEvent(StreamHandle handle, void* eventBuffer, uint16_t* size, P
     if (rc == noMessage && pending) *pending = 0;
     if (rc != 0) return rc;
 
-    ScStream* session = owner->session;
-    const MessageClassInfo* info = messageClassInfo(h.messageClass);
-    const Module* module = info && classIsReceived(h.messageClass, Library::client)
-                               ? moduleDescription(info->module, Library::client)
-                               : nullptr;
-    if (!module) return release(session, pending, streamError);
-
-    // The value is measured and placed in one pass; nothing is written
-    // beyond the size the caller stated.
-    const unsigned body = eventBodyOffset(info->ids);
-    const size_t room = *size > body ? *size - body : 0;
-    size_t needed = 0;
-    const CodecStatus st =
-        decodePDU(*module, h.messageType, pdu, h.pduLength, room ? event + body : nullptr, room, &needed);
-    if (st == CodecStatus::bufferTooSmall || (st == CodecStatus::ok && *size < body)) {
-        if (body + needed > 0xFFFF) return release(session, pending, streamError);
-        *size = static_cast<uint16_t>(body + needed);
-        scRewindMsg(session, pending);
-        return bufferTooSmall;
-    }
-
-    if (st == CodecStatus::ok) {
-        put32(event, owner->handle);
-        put16(event + 4, h.messageClass);
-        put16(event + 6, h.messageType);
-        putEventIds(info->ids, h, event);
-        *size = static_cast<uint16_t>(body + needed);
-        tracePDU(owner->handle, QL_TRACE_RECEIVED, h, event + body, *module, pd, nullptr);
-    }
-    // The close confirmation ends the stream, whether or not it decoded.
-    if (h.messageClass == acsConf && h.messageType == ACSCloseStreamConfEvent_PDU) {
-        tearDown(owner);
-        if (pending) *pending = 0;
-    } else {
-        scReleaseMsg(session, pending);
-    }
-    return st == CodecStatus::ok ? 0 : streamError;
+    bool ended = false;
+    rc = deliverEvent(Library::client, owner->handle, owner->session, h, pdu, event, size, pd, pending, &ended);
+    if (ended) tearDown(owner);
+    return rc;
 }
 
 }  // namespace

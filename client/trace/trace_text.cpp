@@ -6,6 +6,8 @@
 #include "client/asn1/modules.h"
 #include "client/session/frame.h"
 
+#include "client/trace/trace_parts.h"
+
 #include <quillon/acs.h>
 
 #include <cstdarg>
@@ -42,48 +44,6 @@ int printHook(void*, const char* format, ...) {
     return n;
 }
 
-// Whatever a password could be recovered from is shown empty: the open
-// request's password answer and the challenge key of the key replies. The
-// value itself is left untouched; a copy with those fields cleared is shown.
-union Hidden {
-    ACSOpenStream open;
-    ACSKeyReply key;
-    ACSAuthReply auth;
-    ACSAuthReplyTwo authTwo;
-};
-
-template <class Record, class Field>
-const void* cleared(Record& slot, const void* value, Field Record::*field) {
-    std::memcpy(&slot, value, sizeof slot);
-    (slot.*field).length = 0;
-    std::memset((slot.*field).value, 0, sizeof (slot.*field).value);
-    return &slot;
-}
-
-const void* shownValue(const ql::asn1::Module& module, unsigned pdu, const void* value, Hidden& copy) {
-    if (!value || module.pdus != ql::asn1::acs_asn_tbl.pdus) return value;
-    switch (pdu) {
-    case ACSOpenStream_PDU: return cleared(copy.open, value, &ACSOpenStream::cryptPass);
-    case ACSKeyReply_PDU: return cleared(copy.key, value, &ACSKeyReply::key);
-    case ACSAuthReply_PDU: return cleared(copy.auth, value, &ACSAuthReply::key);
-    case ACSAuthReplyTwo_PDU: return cleared(copy.authTwo, value, &ACSAuthReplyTwo::key);
-    default: return value;
-    }
-}
-
-// The vendor is bounded to its 32-byte field: a vendor without a NUL never
-// makes the trace read past the block's head.
-void printPrivateData(const PrivateData* pd) {
-    if (!pd || !pd->vendor[0]) return;
-    tracePrintf("Private Data ::=\n{\n  vendor \"%.*s\"\n  length %d\n  data\n  {\n",
-                static_cast<int>(strnlen(pd->vendor, sizeof pd->vendor)), pd->vendor, pd->length);
-    const auto* data = reinterpret_cast<const unsigned char*>(pd->data);
-    for (unsigned i = 0; i < pd->length && !state.cut; ++i)
-        tracePrintf("%s%2.2x", i == 0 ? "    " : i % 16 == 0 ? "\n    " : " ", data[i]);
-    if (pd->length) tracePrintf("\n");
-    tracePrintf("  }\n}\n");
-}
-
 }  // namespace
 
 // The block's length: the header, the text and the closing "\n" and NUL.
@@ -93,10 +53,10 @@ uint32_t buildText(const MessageHeader& header, const void* value, const ql::asn
     state.position = QL_HEADER_SIZE;
     state.cut = false;
     if (text && *text) tracePrintf("%s", text);
-    Hidden copy;
+    ShownValue copy;
     ql::asn1::printPDU(module, header.messageType, shownValue(module, header.messageType, value, copy),
                        printHook, nullptr);
-    printPrivateData(privateData);
+    printPrivateData(privateData, tracePrintf, state.cut);
     state.text[state.position++] = '\n';
     state.text[state.position++] = '\0';
     return static_cast<uint32_t>(state.position);

@@ -10,10 +10,7 @@
 #ifndef QUILLON_QLCLIENT_H
 #define QUILLON_QLCLIENT_H
 
-#include <quillon/acs.h>
-#include <quillon/framing.h>
-#include <quillon/invoke.h>
-#include <quillon/result.h>
+#include <quillon/acs_calls.h>
 
 #include <win32/types.h>
 
@@ -24,49 +21,11 @@ extern "C" {
 /* Called on the library's socket-window thread when a message arrives. */
 typedef void (*EsrRoutine)(uint32_t esrParam);
 
-/* Called by acsEnumServerNames with each advertised ServerID; return 0 to
- * stop. */
-typedef BOOL (*ServerNameCallback)(const char *serverName, uint32_t userParam);
-
-/* acsOpenStream's texts are read up to their NUL or their field's size
- * (ServerID, LoginID, Password: 49 bytes; AppName, Version: 21) and cut to
- * the field. The result is 0 (callerAssigned), the open request's invoke
- * identifier (libraryAssigned) or a negative ResultCode. The open's
- * confirmation arrives later as an event. */
-ResultCode acsOpenStream(StreamHandle *acsHandle, InvokeIDType invokeIDType, InvokeID invokeID,
-                         StreamType streamType, const char *serverID, const char *loginID,
-                         const char *passwd, const char *applicationName, Level acsLevel,
-                         const char *apiVer, uint32_t sendQueueLength, uint32_t sendSpareBuffers,
-                         uint32_t recvQueueLength, uint32_t recvSpareBuffers,
-                         const PrivateData *privateData);
-
-/* How a service wants its users to authenticate. */
-ResultCode acsQueryAuthInfo(const char *serverID, ACSAuthInfo *authInfo);
-
-ResultCode acsCloseStream(StreamHandle acsHandle, InvokeID invokeID, const PrivateData *privateData);
-ResultCode acsAbortStream(StreamHandle acsHandle, const PrivateData *privateData);
-
-/* A handle of 0 means every application stream of the process. */
-ResultCode acsFlushEventQueue(StreamHandle acsHandle);
-
-/* One event into eventBuffer: an EventHeader, the identifiers of its class,
- * then the decoded PDU with everything it points to. *eventBufferSize holds
- * the buffer's size on entry and the bytes used (or, after bufferTooSmall,
- * the bytes needed) on return. A null eventBuffer drops one queued message.
- * Poll returns at once; Block waits for ever. */
-ResultCode acsGetEventPoll(StreamHandle acsHandle, void *eventBuffer, uint16_t *eventBufferSize,
-                           PrivateData *privateData, uint16_t *eventsPending);
-ResultCode acsGetEventBlock(StreamHandle acsHandle, void *eventBuffer, uint16_t *eventBufferSize,
-                            PrivateData *privateData, uint16_t *eventsPending);
-
 /* Announcement of arriving messages: a posted window message (first
  * parameter the handle, second class << 16 | type) or a callback. Without
  * notifyAll only a message that arrives on an empty queue is announced. */
 ResultCode acsEventNotify(StreamHandle acsHandle, HWND hwnd, uint32_t msg, BOOL notifyAll);
 ResultCode acsSetESR(StreamHandle acsHandle, EsrRoutine esr, uint32_t esrParam, BOOL notifyAll);
-
-/* Lists the advertised services of a stream type. */
-ResultCode acsEnumServerNames(StreamType streamType, ServerNameCallback callback, uint32_t userParam);
 
 #ifdef __cplusplus
 }
