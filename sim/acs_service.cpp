@@ -7,6 +7,8 @@
 #include "client/asn1/codec.h"
 #include "client/asn1/modules.h"
 #include "client/login/encrypt.h"
+#include "unix/auth_flavour.h"
+#include "unix/encode.h"
 
 #include <quillon/acs.h>
 #include <quillon/password_change.h>
@@ -113,28 +115,64 @@ Next nameRequest(Impl& s, Connection& c, const FrameView& v) {
 
 // ---- Stream services --------------------------------------------------------
 
-// A fresh challenge: ACSKeyReply, or ACSAuthReply with the service's
-// authentication information.
+// Whether a key request carries the Unix library's flavour data.
+bool namesUnixFlavour(const FrameView& v) {
+    constexpr size_t kHead = 34, kVendor = sizeof qlunix::kFlavourVendor;
+    if (!v.priv || v.header.privateLength != kHead + sizeof qlunix::kFlavourData) return false;
+    return std::memcmp(v.priv, qlunix::kFlavourVendor, kVendor) == 0 &&
+           std::memcmp(v.priv + kHead, qlunix::kFlavourData, sizeof qlunix::kFlavourData) == 0;
+}
+
+// The password answer an open must carry: the 40-byte enciphered password
+// after an ACSAuthReplyTwo of encodeType 3, otherwise the 8-byte hash.
+bool answerMatches(const Connection& c, const std::string& password, const CryptPassword& answer) {
+    if (c.encodeType == 3) {
+        uint8_t expected[qlunix::kEncodedPasswordSize];
+        return qlunix::encodePassword(password.c_str(), c.key, expected) &&
+               answer.length == sizeof expected && std::memcmp(answer.value, expected, sizeof expected) == 0;
+    }
+    uint8_t expected[8];
+    ql::login::scramblePassword(c.objectID, password.c_str(), c.key, expected);
+    return answer.length == sizeof expected && std::memcmp(answer.value, expected, sizeof expected) == 0;
+}
+
+// The challenge of the connection in a reply, with the service's
+// authentication information when the reply carries it.
+template <class Reply>
+Reply challengeOf(const Connection& c, const Service& svc) {
+    Reply reply{};
+    reply.objectID = static_cast<int32_t>(c.objectID);
+    reply.key.length = sizeof c.key;
+    std::memcpy(reply.key.value, c.key, sizeof c.key);
+    if constexpr (requires { reply.authInfo; }) {
+        reply.authInfo.authType = svc.authType;
+        putText(reply.authInfo.authLoginID, svc.authLoginID);
+    }
+    return reply;
+}
+
+// A fresh challenge: ACSKeyReply, ACSAuthReply with the service's
+// authentication information, or ACSAuthReplyTwo to the Unix library.
 Next keyRequest(Impl& s, Connection& c, const FrameView& v) {
     const Service& svc = s.config.services[c.service];
     Decoded<ACSKeyRequest> request(v);
     if (!request) return next(refuse(s, c, v, ACSERR_DECODE_FAILED));
     s.newChallenge(c);
     c.state = StreamState::challenged;
-    if (svc.auth == AuthReply::key) {
-        ACSKeyReply reply{};
-        reply.objectID = static_cast<int32_t>(c.objectID);
-        reply.key.length = sizeof c.key;
-        std::memcpy(reply.key.value, c.key, sizeof c.key);
-        return next(s.answer(c, ACSKeyRequest_PDU, confirmation(v.header, ACSKeyReply_PDU), &reply));
+    c.encodeType = 0;
+    const MessageHeader& h = v.header;
+    if (svc.auth == AuthReply::two && namesUnixFlavour(v)) {
+        auto reply = challengeOf<ACSAuthReplyTwo>(c, svc);
+        reply.encodeType = c.encodeType = svc.encodeType;
+        return next(s.answer(c, ACSKeyRequest_PDU, confirmation(h, ACSAuthReplyTwo_PDU), &reply,
+                             ql::asn1::acs_unix_asn_tbl));
     }
-    ACSAuthReply reply{};
-    reply.objectID = static_cast<int32_t>(c.objectID);
-    reply.key.length = sizeof c.key;
-    std::memcpy(reply.key.value, c.key, sizeof c.key);
-    reply.authInfo.authType = svc.authType;
-    putText(reply.authInfo.authLoginID, svc.authLoginID);
-    return next(s.answer(c, ACSKeyRequest_PDU, confirmation(v.header, ACSAuthReply_PDU), &reply));
+    if (svc.auth == AuthReply::key) {
+        const auto reply = challengeOf<ACSKeyReply>(c, svc);
+        return next(s.answer(c, ACSKeyRequest_PDU, confirmation(h, ACSKeyReply_PDU), &reply));
+    }
+    const auto reply = challengeOf<ACSAuthReply>(c, svc);
+    return next(s.answer(c, ACSKeyRequest_PDU, confirmation(h, ACSAuthReply_PDU), &reply));
 }
 
 // Logins match without regard to case: changed passwords are kept by the
@@ -168,11 +206,7 @@ int32_t openFailure(const Impl& s, const Service& svc, const Connection& c,
     if (strcasecmp(open.serverID, svc.serverID.c_str()) != 0) return ACSERR_BAD_SERVER_ID;
     const User* user = s.config.findUser(open.loginID);
     if (!user) return ACSERR_BAD_PASSWORD_OR_LOGIN;
-    uint8_t expected[8];
-    ql::login::scramblePassword(c.objectID, currentPassword(s, *user).c_str(), c.key, expected);
-    const bool match = open.cryptPass.length == sizeof expected &&
-                       std::memcmp(open.cryptPass.value, expected, sizeof expected) == 0;
-    if (!match) return ACSERR_BAD_PASSWORD_OR_LOGIN;
+    if (!answerMatches(c, currentPassword(s, *user), open.cryptPass)) return ACSERR_BAD_PASSWORD_OR_LOGIN;
     common = parseVersionText(open.apiVer) & svc.versions;
     if (common == 0) return ACSERR_NO_VERSION;
     return -1;

@@ -156,18 +156,20 @@ struct Parser {
         svc.serverID = s.words[2];
         if (svc.serverID.size() > 48) return error = "ServerID longer than 48", false;
         AttributeReader r(s.attributes, error);
-        unsigned long socket = 0, authType = 2;
+        unsigned long socket = 0, authType = 2, encodeType = 3;
         std::string auth = "key";
         Advert a = ownedAdvert(sapTypeOf(svc.streamType), svc.serverID, Advert::Owner::service,
                                config.services.size());
         if (!(r.number("socket", 0xFFFF, socket) && r.versions("versions", svc.versions) &&
               r.text("auth", 8, auth) && r.number("auth-type", 3, authType) &&
+              r.number("encode-type", 3, encodeType) &&
               r.text("auth-login", 48, svc.authLoginID) && r.text("conf-prefix", 2, svc.confPrefix) &&
               readAdvertFlags(r, a) && r.done()))
             return false;
         if (svc.confPrefix.size() != 2) return error = "conf-prefix is two characters", false;
-        if (auth != "key" && auth != "info") return error = "auth is key or info", false;
-        svc.auth = auth == "key" ? AuthReply::key : AuthReply::info;
+        if (auth != "key" && auth != "info" && auth != "two") return error = "auth is key, info or two", false;
+        svc.auth = auth == "key" ? AuthReply::key : auth == "info" ? AuthReply::info : AuthReply::two;
+        svc.encodeType = static_cast<int32_t>(encodeType);
         svc.authType = static_cast<int32_t>(authType);
         svc.socket = static_cast<uint16_t>(socket);
         config.services.push_back(svc);

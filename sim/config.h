@@ -21,7 +21,10 @@ using VersionSet = uint32_t;
 // n < m in a range). 0 when the text is not of that form.
 VersionSet parseVersionText(const char* text);
 
-enum class AuthReply { key, info };  // ACSKeyReply, or ACSAuthReply with ACSAuthInfo
+// ACSKeyReply; ACSAuthReply with ACSAuthInfo; or, to a client whose key
+// request names the "NT_TCP" flavour, ACSAuthReplyTwo with its encodeType
+// (ACSAuthReply to any other client).
+enum class AuthReply { key, info, two };
 
 struct Service {
     int32_t streamType = 1;          // 1 call control, 2 administration
@@ -31,6 +34,7 @@ struct Service {
     AuthReply auth = AuthReply::key;
     int32_t authType = 2;            // ACSAuthInfo of an ACSAuthReply
     std::string authLoginID;
+    int32_t encodeType = 3;          // of an ACSAuthReplyTwo: 3 asks for the 40-byte answer
     // The two letters before the version in the open confirmation's apiVer.
     std::string confPrefix = "QL";
 };

@@ -40,6 +40,7 @@ struct Connection {
     StreamState state = StreamState::awaitingKey;
     uint32_t objectID = 0;
     uint8_t key[8] = {};
+    int32_t encodeType = 0;  // of the ACSAuthReplyTwo sent, 0 when none was
 
     // Guarded by Simulator::Impl::lock.
     std::optional<Faults> faults;

@@ -11,6 +11,7 @@
 #include "client/session/sc_names.h"
 #include "client/trace/trace.h"
 #include "unix/acs_stream.h"
+#include "unix/auth_flavour.h"
 #include "unix/cxi_records.h"
 #include "unix/encode.h"
 #include "unix/strutil.h"
@@ -41,12 +42,12 @@ struct KeyReply {
 
 // The key request's private data: the flavour of this library's login.
 struct AuthFlavour {
-    alignas(2) uint8_t block[QL_PRIVATE_HEAD_SIZE + 7] = {'N', 'T', '_', 'T', 'C', 'P'};
+    alignas(2) uint8_t block[QL_PRIVATE_HEAD_SIZE + sizeof qlunix::kFlavourData] = {};
     AuthFlavour() {
-        const uint16_t length = 7;
+        std::memcpy(block, qlunix::kFlavourVendor, sizeof qlunix::kFlavourVendor - 1);
+        const uint16_t length = sizeof qlunix::kFlavourData;
         std::memcpy(block + 32, &length, 2);
-        const uint8_t data[7] = {0x80, 0x01, 0x01, 0x01, 0x03, 0x01, 0x01};
-        std::memcpy(block + QL_PRIVATE_HEAD_SIZE, data, sizeof data);
+        std::memcpy(block + QL_PRIVATE_HEAD_SIZE, qlunix::kFlavourData, sizeof qlunix::kFlavourData);
     }
     const PrivateData* data() const { return reinterpret_cast<const PrivateData*>(block); }
 };

@@ -149,7 +149,7 @@ uint32_t codeOf(uint32_t code) {
 // is refused rather than followed: the trace holds what the streams carry.
 int LibMain() {
     const char* name = std::getenv("CSTATRACE");
-    if (!name || !*name) return 1;
+    if (fpLog || !name || !*name) return 1;
     const int fd = open(name, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return 1;
     fpLog = fdopen(fd, "a+");

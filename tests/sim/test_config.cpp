@@ -96,7 +96,7 @@ TEST(SimConfig, ErrorsNameTheLine) {
         {"service voice A#B\n", "line 1: expected: service csta|oam <ServerID> attributes"},
         {"service csta A#B colour=red\n", "line 1: unknown attribute colour"},
         {"service csta A#B versions=2-1\n", "line 1: bad value for versions"},
-        {"service csta A#B auth=maybe\n", "line 1: auth is key or info"},
+        {"service csta A#B auth=maybe\n", "line 1: auth is key, info or two"},
         {"service csta " + std::string(49, 'A') + "\n", "line 1: ServerID longer than 48"},
         {"advertise csta X address=123\n", "line 1: bad value for address"},
         {"name-server page=0\n", "line 1: socket and page must not be 0"},
