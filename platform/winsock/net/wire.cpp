@@ -22,24 +22,26 @@ ssize_t send_datagram(int fd, const sockaddr_in *to, uint8_t packet_type, const 
     return sent < 0 ? -1 : sent - static_cast<ssize_t>(kDatagramHeader);
 }
 
-int receive_datagram(int fd, void *buffer, size_t capacity, int flags, Datagram &out) {
+int receive_datagram(int fd, void *buffer, size_t capacity, int flags, Datagram &out,
+                     void *skip, size_t skip_length) {
     uint8_t packet_type = 0;
-    iovec parts[2] = {{&packet_type, kDatagramHeader}, {buffer, capacity}};
+    iovec parts[3] = {{&packet_type, kDatagramHeader}, {skip, skip_length}, {buffer, capacity}};
     msghdr message{};
     out.from = sockaddr_in{};
     message.msg_name = &out.from;
     message.msg_namelen = sizeof out.from;
     message.msg_iov = parts;
-    message.msg_iovlen = 2;
+    message.msg_iovlen = 3;
     ssize_t got;
     do {
         got = recvmsg(fd, &message, flags | MSG_TRUNC);
     } while (got < 0 && errno == EINTR);
     if (got < 0) return -1;
     // MSG_TRUNC makes recvmsg report the datagram's real length.
-    const size_t payload = got > 0 ? static_cast<size_t>(got) - kDatagramHeader : 0;
-    out.truncated = payload > capacity;
-    out.length = out.truncated ? capacity : payload;
+    out.total = got > 0 ? static_cast<size_t>(got) - kDatagramHeader : 0;
+    const size_t after_skip = out.total > skip_length ? out.total - skip_length : 0;
+    out.truncated = after_skip > capacity;
+    out.length = out.truncated ? capacity : after_skip;
     out.packet_type = packet_type;
     return 0;
 }

@@ -48,13 +48,17 @@ ssize_t send_datagram(int fd, const sockaddr_in *to, uint8_t packet_type, const 
 
 struct Datagram {
     size_t length;         // payload bytes placed in the buffer
-    bool truncated;        // the payload was longer than the buffer
+    bool truncated;        // the payload was longer than the buffer (and the skip)
+    size_t total;          // payload bytes of the whole datagram
     uint8_t packet_type;
     sockaddr_in from;
 };
 
-// Receives one IPX datagram. Returns 0, or -1 with errno.
-int receive_datagram(int fd, void *buffer, size_t capacity, int flags, Datagram &out);
+// Receives one IPX datagram. The first `skip_length` payload bytes go to
+// `skip` instead of the buffer (for reading a datagram again past a piece
+// already handed out). Returns 0, or -1 with errno.
+int receive_datagram(int fd, void *buffer, size_t capacity, int flags, Datagram &out,
+                     void *skip = nullptr, size_t skip_length = 0);
 
 // Waits until `fd` can be written or `timeout_ms` passes (-1: no limit).
 // Returns true when writable (or in error, which the next write reports).
