@@ -29,9 +29,10 @@ struct Button {
 };
 
 std::mutex buttonsLock;
+// Emptied as the buttons go; destroyed when the library is unloaded.
 std::map<HWND, Button>& buttons() {
-    static auto* map = new std::map<HWND, Button>;
-    return *map;
+    static std::map<HWND, Button> map;
+    return map;
 }
 
 HINSTANCE moduleInstance = nullptr;

@@ -1,0 +1,260 @@
+// How waits end: a reply that never comes, a connection lost in each wait
+// mode, Escape, the parts of a multi-part reply and their checks, and
+// events larger than the fixed buffer.
+#include "fixture.h"
+
+#include <quillon/qoam.h>
+
+namespace admintest {
+namespace {
+
+using namespace qladmin;
+
+constexpr const char* kTimedOut =
+    "System Error: Retrieving an event from QLLIB - Stream failed due to network problems (-11).";
+
+// The Qserver answers nothing to the administration requests.
+TEST_F(CoreTest, AReplyThatNeverComesEndsEachWaitWithinItsLimit) {
+    for (int mode : {waitReply, waitParts}) {
+        SCOPED_TRACE(mode);
+        ew.reset();
+        ui.errors.clear();
+        lib.onCall = [this](const Call& c) { answerHousekeeping(c); };
+        connect();
+        const StreamHandle oam = ew.oamStream;
+        ew.setWaitLimit(150);
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(QserverRequest(nullptr, QsrvGetConnectIDList_PDU, nullptr, mode, 0, nullptr), -1);
+        EXPECT_LT(GetTickCount() - start, 3000u);
+        EXPECT_EQ(ew.waitMode, 0);
+        EXPECT_EQ(ui.waitCursor, 0);
+        EXPECT_TRUE(lib.wasAborted(oam));  // what it sends later would answer nothing
+        EXPECT_EQ(ew.oamStream, 0u);
+        ASSERT_EQ(ui.errors.size(), 1u);
+        EXPECT_EQ(ui.errors[0], kTimedOut);
+        ew.setWaitLimit(5000);
+    }
+}
+
+// The library reports a lost connection and frees the stream: every wait
+// ends, the failure is shown, and the freed handle is never aborted.
+TEST_F(CoreTest, ALostConnectionEndsTheWaitInEachMode) {
+    for (int mode : {sendOnly, waitReply, waitParts}) {
+        SCOPED_TRACE(mode);
+        ew.reset();
+        ui.errors.clear();
+        lib.aborted.clear();
+        lib.onCall = [this](const Call& c) { answerHousekeeping(c); };
+        connect();
+        const StreamHandle oam = ew.oamStream;
+        lib.onCall = [&](const Call& c) {
+            if (c.name == "qOamRequest") lib.loseConnection(c.stream);
+        };
+        const int answer = QserverRequest(nullptr, QsrvGetConnectIDList_PDU, nullptr, mode, 0, nullptr);
+        if (mode == sendOnly) {
+            EXPECT_EQ(answer, 0);
+            MSG m;  // the console's own loop takes the event later
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        } else {
+            EXPECT_EQ(answer, -1);
+        }
+        EXPECT_EQ(ew.oamStream, 0u);
+        EXPECT_FALSE(lib.wasAborted(oam));
+        EXPECT_EQ(ew.waitMode, 0);
+        ASSERT_EQ(ui.errors.size(), 1u);
+        EXPECT_EQ(ui.errors[0], "System Error: Stream failed (0).");
+    }
+}
+
+// A failed poll of a stream the library gave up ends the wait as well.
+TEST_F(CoreTest, AFailedPollEndsTheWaitAndForgetsAFailedStream) {
+    connect();
+    const StreamHandle oam = ew.oamStream;
+    lib.onCall = [&](const Call& c) {
+        if (c.name != "qOamRequest") return;
+        lib.pollFailure = streamFailed;
+        PostMessageA(lib.window, lib.message, c.stream, 0);
+    };
+    EXPECT_EQ(QserverRequest(nullptr, QsrvGetQsrvInfo_PDU, nullptr, waitReply, 0, nullptr), -1);
+    EXPECT_EQ(ew.oamStream, 0u);
+    EXPECT_FALSE(lib.wasAborted(oam));
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_EQ(ui.errors[0], kTimedOut);  // the same line: the poll's stream failure
+}
+
+TEST_F(CoreTest, EscapeCancelsAWaitAndOtherKeysWaitTheirTurn) {
+    connect();
+    lib.onCall = [&](const Call& c) {
+        if (c.name == "qOamRequest") PostMessageA(ew.window(), WM_KEYDOWN, 0x1B, 0);
+    };
+    EXPECT_EQ(QserverRequest(nullptr, QsrvGetQsrvInfo_PDU, nullptr, waitReply, 0, nullptr), -1);
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(ui.waitCursor, 0);
+
+    // A reply already queued ends the wait at once; a key typed before it
+    // is still there afterwards.
+    lib.onCall = [&](const Call& c) {
+        if (c.name != "qOamRequest") return;
+        PostMessageA(ew.window(), WM_KEYDOWN, 'A', 0);
+        QsrvGetQsrvInfoConfEvent info{};
+        lib.deliver(c.stream, qoamConf, QsrvGetQsrvInfoConfEvent_PDU, info);
+    };
+    EXPECT_EQ(QserverRequest(nullptr, QsrvGetQsrvInfo_PDU, nullptr, waitReply, 0, nullptr), 0);
+    MSG m;
+    EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    EXPECT_EQ(m.wParam, WPARAM('A'));
+}
+
+// ---- Multi-part replies ------------------------------------------------------
+
+struct Part {
+    int32_t numLeft;
+    uint32_t count;
+    uint16_t type = QsrvGetConnectIDConfEvent_PDU;
+};
+
+class PartsTest : public CoreTest {
+protected:
+    // Sends QsrvGetConnectIDList and answers it with `parts`.
+    int request(const std::vector<Part>& parts) {
+        records.assign(16, ConnectListEntry{});
+        for (size_t i = 0; i < records.size(); ++i) records[i].connectionID = int32_t(i + 1);
+        lib.onCall = [&, parts](const Call& c) {
+            if (c.name != "qOamRequest") return;
+            size_t next = 0;
+            for (const Part& p : parts) {
+                if (p.type == QsrvGetConnectIDConfEvent_PDU) {
+                    QsrvGetConnectIDConfEvent conf{};
+                    conf.numLeft = p.numLeft;
+                    conf.clientInfo.count = p.count;
+                    conf.clientInfo.list = records.data() + next;
+                    lib.deliver(c.stream, qoamConf, p.type, conf);
+                } else {
+                    QsrvGetDriverInfoConfEvent conf{};
+                    conf.numLeft = p.numLeft;
+                    lib.deliver(c.stream, qoamConf, p.type, conf);
+                }
+                next += p.count;
+            }
+        };
+        return QserverRequest(nullptr, QsrvGetConnectIDList_PDU, nullptr, waitParts, 0, nullptr);
+    }
+    std::vector<ConnectListEntry> records;
+};
+
+TEST_F(PartsTest, PartsAreGatheredInArrivalOrder) {
+    connect();
+    ASSERT_EQ(request({{2, 3}, {0, 2}}), 0);
+    EXPECT_EQ(ui.percents.front(), "Percent Complete: 0%");
+    ASSERT_GE(ui.percents.size(), 3u);
+    EXPECT_EQ(ui.percents[1], "Percent Complete: 60%");
+    EXPECT_EQ(ui.percents[2], "Percent Complete: 100%");
+    EventWindow::RecordSet set = ew.takeRecords();
+    ASSERT_EQ(set.count, 5);
+    auto** pointers = static_cast<ConnectListEntry**>(GlobalLock(set.pointers));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pointers[i]->connectionID, i + 1);
+    GlobalFree(set.pointers);
+    GlobalFree(set.block);
+    EXPECT_EQ(ew.waitMode, 0);
+
+    // An empty list is one part with nothing in it.
+    ASSERT_EQ(request({{0, 0}}), 0);
+    EXPECT_EQ(ew.takeRecords().count, 0);
+}
+
+// A part that does not continue the series the first one announced ends
+// the request as failed and keeps none of it.
+TEST_F(PartsTest, APartThatBreaksTheSeriesFailsTheRequest) {
+    const struct {
+        const char* what;
+        std::vector<Part> parts;
+    } cases[] = {
+        {"numLeft that grows", {{2, 3}, {5, 2}}},
+        {"numLeft that skips records", {{4, 3}, {0, 2}}},
+        {"more records than announced", {{1, 3}, {0, 2}}},
+        {"another reply type", {{2, 3}, {0, 2, QsrvGetDriverInfoConfEvent_PDU}}},
+        {"a negative numLeft", {{-1, 3}}},
+        {"an announcement beyond reason", {{0x7FFFFFFF, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ew.reset();
+        ui.errors.clear();
+        lib.queue_.clear();
+        lib.onCall = [this](const Call& call) { answerHousekeeping(call); };
+        connect();
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(request(c.parts), -1);
+        EXPECT_LT(GetTickCount() - start, 2000u);  // ended by the check, not by the wait limit
+        const EventWindow::RecordSet set = ew.takeRecords();
+        EXPECT_EQ(set.block, nullptr);
+        EXPECT_EQ(set.pointers, nullptr);
+        EXPECT_EQ(ew.waitMode, 0);
+        // The rest of a cancelled reply is dropped, not gathered.
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        EXPECT_EQ(ew.takeRecords().block, nullptr);
+    }
+}
+
+TEST_F(PartsTest, PartsWhileNoProgressDialogRunsAreDropped) {
+    connect();
+    QsrvGetConnectIDConfEvent conf{};
+    conf.numLeft = 0;
+    conf.clientInfo.count = 1;
+    ConnectListEntry entry{};
+    conf.clientInfo.list = &entry;
+    lib.deliver(ew.oamStream, qoamConf, QsrvGetConnectIDConfEvent_PDU, conf);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_EQ(ew.takeRecords().block, nullptr);
+    EXPECT_EQ(lib.queued(), 0u);
+}
+
+// ---- Event sizes --------------------------------------------------------------
+
+TEST_F(CoreTest, AnEventLargerThanTheBufferIsTakenWhole) {
+    connect();
+    std::vector<uint8_t> big(6000 - kBodyOffset, 0x5A);
+    lib.onCall = [&](const Call& c) {
+        if (c.name == "qOamRequest") lib.deliver(c.stream, qoamConf, QsrvGetQsrvInfoConfEvent_PDU,
+                                                 static_cast<const void*>(big.data()), big.size());
+    };
+    EXPECT_EQ(QserverRequest(nullptr, QsrvGetQsrvInfo_PDU, nullptr, waitReply, 0, nullptr), 0);
+    EXPECT_EQ(ew.currentEventSize(), 6000u);
+    EXPECT_EQ(ew.currentEvent()[5999], 0x5A);
+    // The next event replaces it; what was read stays valid until then.
+    EXPECT_EQ(QserverRequest(nullptr, QsrvGetQsrvInfo_PDU, nullptr, waitReply, 0, nullptr), 0);
+    EXPECT_EQ(ew.currentEventSize(), 6000u);
+    EXPECT_TRUE(ui.errors.empty());
+}
+
+TEST_F(CoreTest, WithoutAnOamStreamNothingIsPolled) {
+    const uint8_t null = 0;
+    lib.deliver(5, csrvConf, 2, null);
+    EXPECT_EQ(ew.onLibraryEvent(0, 0), 0);
+    EXPECT_EQ(lib.queued(), 1u);
+    lib.queue_.clear();
+    connect();
+    lib.queue_.clear();
+    EXPECT_EQ(ew.onLibraryEvent(0, 0), noMessage);
+}
+
+TEST_F(CoreTest, AlarmsShowUnlessSilencedOrAlreadyShown) {
+    connect();
+    QsrvAlarmInfoEvent alarm{};
+    std::snprintf(alarm.message, sizeof alarm.message, "%s", "Qlink LINK1 down");
+    lib.deliver(ew.oamStream, qoamEvent, QsrvAlarmInfoEvent_PDU, alarm, 8);
+    ew.onLibraryEvent(0, 0);
+    ASSERT_EQ(ui.alarms.size(), 1u);
+    EXPECT_EQ(ui.alarms[0], "Qlink LINK1 down");
+    ew.alarmTimer = 1;  // silenced
+    lib.deliver(ew.oamStream, qoamEvent, QsrvAlarmInfoEvent_PDU, alarm, 8);
+    ew.onLibraryEvent(0, 0);
+    EXPECT_EQ(ui.alarms.size(), 1u);
+    ew.onAlarmTimer();
+    EXPECT_EQ(ew.alarmTimer, 0u);
+}
+
+}  // namespace
+}  // namespace admintest
