@@ -80,6 +80,17 @@ bool windowsOfClassExist(ATOM classAtom, HINSTANCE instance)
     });
 }
 
+HWND firstWindowOfClass(ATOM classAtom)
+{
+    HWND found = nullptr;
+    windows().forEach([&](const Window &w) {
+        if (found == nullptr && w.classAtom == classAtom && !w.destroying) {
+            found = w.hwnd;
+        }
+    });
+    return found;
+}
+
 }  // namespace win32
 
 extern "C" {

@@ -29,6 +29,8 @@ LRESULT callWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void destroyWindowsOfThread(DWORD threadId);
 
 bool windowsOfClassExist(ATOM classAtom, HINSTANCE instance);
+// A live window of the class, or NULL.
+HWND firstWindowOfClass(ATOM classAtom);
 
 // Drops the timers of a destroyed window from its queue.
 void killWindowTimers(const Window &window);

@@ -22,6 +22,10 @@ BOOL WINAPI DestroyWindow(HWND window);
 BOOL WINAPI IsWindow(HWND window);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD processId);
+/* A window of the class (of any thread of the process); `windowName` must
+ * be NULL: windows are found by class only. NULL when there is none. */
+HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
+#define FindWindow FindWindowA
 #define RegisterClass RegisterClassA
 #define GetClassInfo GetClassInfoA
 #define UnregisterClass UnregisterClassA
