@@ -135,6 +135,22 @@ ResultCode requestLoginKey(AcsStream* s, InvokeIDType invokeIDType, StreamType s
 
 bool readable(const char* text, size_t field) { return !IsBadStringPtrA(text, field); }
 
+void wipeSecret(char* p, size_t n) {
+    volatile char* v = p;
+    while (n--) *v++ = 0;
+}
+
+// The texts of an open, each cut to its field: nothing past a field's size
+// is ever read, whether or not the caller's text ends inside it.
+struct OpenTexts {
+    ServerID serverID;
+    LoginID loginID;
+    char password[sizeof(LoginID)];  // a Password field
+    AppName appName;
+    Version apiVer;
+    ~OpenTexts() { wipeSecret(password, sizeof password); }
+};
+
 }  // namespace
 
 // QLCLIENT32 compares names as the C library does.
@@ -155,27 +171,34 @@ extern "C" ResultCode acsOpenStream(StreamHandle* acsHandle, InvokeIDType invoke
     if ((invokeIDType != callerAssigned && invokeIDType != libraryAssigned) ||
         (streamType != cstaStream && streamType != oamStream))
         return badParameter;
+    OpenTexts texts;
+    copyText(texts.serverID, serverID);
+    copyText(texts.loginID, loginID);
+    copyText(texts.password, passwd);
+    copyText(texts.appName, applicationName);
+    copyText(texts.apiVer, apiVer);
 
     ACSOpenStream open{};
-    if (!filterVersion(streamType, apiVer, open.apiVer)) return versionRefused;
+    if (!filterVersion(streamType, texts.apiVer, open.apiVer)) return versionRefused;
     AcsStream* s = acsNewStream();
     if (!s) return noResources;
 
     KeyReply reply{};
     const QueueArguments queues{sendQueueLength, sendSpareBuffers, recvQueueLength, recvSpareBuffers};
-    ResultCode rc = requestLoginKey(s, invokeIDType, streamType, serverID, loginID, applicationName, queues, reply);
+    ResultCode rc = requestLoginKey(s, invokeIDType, streamType, texts.serverID, texts.loginID, texts.appName,
+                                    queues, reply);
     if (rc < 0) {
         freeStreamMemory(s);
         return rc;
     }
 
     open.streamType = streamType;
-    copyText(open.serverID, serverID);
-    copyText(open.loginID, *loginID || !reply.isAuthReply() ? loginID : reply.auth().authInfo.authLoginID);
+    copyText(open.serverID, texts.serverID);
+    copyText(open.loginID, *texts.loginID || !reply.isAuthReply() ? texts.loginID : reply.auth().authInfo.authLoginID);
     open.cryptPass.length = 8;
-    ql::login::scramblePassword(static_cast<uint32_t>(reply.key().objectID), passwd, reply.key().key.value,
+    ql::login::scramblePassword(static_cast<uint32_t>(reply.key().objectID), texts.password, reply.key().key.value,
                                 open.cryptPass.value);
-    copyText(open.applicationName, applicationName);
+    copyText(open.applicationName, texts.appName);
     open.level = acsLevel;
     copyText(open.libVer, libraryVersion);
 
@@ -200,10 +223,12 @@ extern "C" ResultCode acsOpenStream(StreamHandle* acsHandle, InvokeIDType invoke
 
 extern "C" ResultCode acsQueryAuthInfo(const char* serverID, ACSAuthInfo* authInfo) {
     if (!readable(serverID, sizeof(ServerID)) || IsBadWritePtr(authInfo, sizeof *authInfo)) return badParameter;
+    ServerID wanted;
+    copyText(wanted, serverID);
     AcsStream* s = acsNewStream();
     if (!s) return noResources;
     KeyReply reply{};
-    const ResultCode rc = requestLoginKey(s, libraryAssigned, cstaStream, serverID, "", "", {}, reply);
+    const ResultCode rc = requestLoginKey(s, libraryAssigned, cstaStream, wanted, "", "", {}, reply);
     if (rc < 0) {
         freeStreamMemory(s);
         return rc;

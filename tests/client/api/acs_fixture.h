@@ -30,7 +30,8 @@ inline const char* kConfig =
     "service csta PELMORA#CSTA#CSTA#QINFO socket=0x4003 versions=1-2 auth=info auth-type=2 auth-login=carol\n"
     "service oam PELMORA#QSRV_OAM#OAM#QSIM socket=0x4002 versions=1-5 auth=key\n"
     "user demo demo\n"
-    "user carol Secret9\n";
+    "user carol Secret9\n"
+    "user longpw pppppppppppppppppppppppppppppppppppppppppppppppp\n";  // 48 characters
 
 inline bool eventually(const std::function<bool()>& done, int ms = 5000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

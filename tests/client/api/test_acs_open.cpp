@@ -5,6 +5,8 @@
 #include "client/asn1/codec.h"
 #include "client/asn1/modules.h"
 
+#include <sys/mman.h>
+
 namespace acstest {
 namespace {
 
@@ -73,6 +75,67 @@ TEST_F(AcsTest, ArgumentsAreTestedBeforeAnyNetworkActivity) {
                   c.want)
             << c.what;
     EXPECT_TRUE(sim->received().empty());
+}
+
+// Copies `text` without its NUL so that it ends where an unreadable page
+// begins: whoever reads one byte past it faults.
+const char* beforeUnreadablePage(const char* text) {
+    static char* guard = [] {
+        auto* two = static_cast<char*>(mmap(nullptr, 8192, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mprotect(two + 4096, 4096, PROT_NONE);
+        return two + 4096;
+    }();
+    const size_t n = std::strlen(text);
+    std::memcpy(guard - n, text, n);
+    return guard - n;
+}
+
+TEST_F(AcsTest, TextsFillingTheirFieldWithoutANulAreReadOnlyToTheFieldAndCut) {
+    const std::string password48(48, 'p');
+    const struct {
+        const char* what;
+        std::string password;
+        std::string version;  // placed before the unreadable page when not empty
+        const char* sentVersion;
+    } cases[] = {
+        // 49 characters of which the field keeps 48: the stored password.
+        {"password of 49", password48 + "p", "", "QL1-2"},
+        // 21 characters of which the field keeps 20: the last item is 11.
+        {"version of 21", password48, "QL1-2:1-2:1-2:1-2:111", "QL1-2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->clearReceived();
+        const char* password = c.password.size() == 49 ? beforeUnreadablePage(c.password.c_str()) : c.password.c_str();
+        const char* version = c.version.empty() ? "QL1-2" : beforeUnreadablePage(c.version.c_str());
+        StreamHandle h = 0;
+        ASSERT_GE(acsOpenStream(&h, libraryAssigned, 0, cstaStream, kCsta, "longpw", password, "tests", 1, version, 0,
+                                0, 0, 0, nullptr),
+                  0);
+        Event e = next(h);
+        ASSERT_EQ(e.rc, 0);
+        EXPECT_EQ(e.header().messageType, ACSOpenStreamConfEvent_PDU);  // the password answer is right
+        ACSOpenStream sent{};
+        ASSERT_TRUE(lastOpenRequest(sent));
+        EXPECT_STREQ(sent.apiVer, c.sentVersion);
+        closeAndConfirm(h);
+    }
+    // Every other text of the open filling its field runs into nothing either.
+    const std::string id49(49, 'x'), app21(21, 'a');
+    StreamHandle h = 0;
+    EXPECT_EQ(acsOpenStream(&h, libraryAssigned, 0, cstaStream, beforeUnreadablePage(id49.c_str()), "demo", "demo",
+                            "tests", 1, "QL1", 0, 0, 0, 0, nullptr),
+              serverNotFound);
+    ACSAuthInfo info{};
+    EXPECT_EQ(acsQueryAuthInfo(beforeUnreadablePage(id49.c_str()), &info), serverNotFound);
+    EXPECT_EQ(acsOpenStream(&h, libraryAssigned, 0, cstaStream, kCsta, beforeUnreadablePage(id49.c_str()), "demo",
+                            "tests", 1, "QL1", 0, 0, 0, 0, nullptr),
+              2);
+    ASSERT_EQ(acsAbortStream(h, nullptr), 0);
+    EXPECT_EQ(acsOpenStream(&h, libraryAssigned, 0, cstaStream, kCsta, "demo", "demo",
+                            beforeUnreadablePage(app21.c_str()), 1, "QL1", 0, 0, 0, 0, nullptr),
+              2);
+    ASSERT_EQ(acsAbortStream(h, nullptr), 0);
 }
 
 TEST_F(AcsTest, ServerIDMatchesWhateverItsLetterCase) {
