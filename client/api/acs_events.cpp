@@ -56,23 +56,13 @@ ResultCode deliverLoss(AcsStream* s, uint8_t* event, uint16_t* size, PrivateData
     return 0;
 }
 
-// Without an EventBuffer: one queued message is dropped unread. Only a
-// selected message is dropped, and never the loss of the connection, which
-// stays for the application to see.
+// Without an EventBuffer: one queued message is dropped unread, whatever it
+// holds, and the release's result returned. Never the loss of the
+// connection, which stays for the application to see.
 ResultCode dropOne(AcsStream* s, uint16_t* pending) {
-    AcsStream* owner = nullptr;
-    MessageHeader header;
-    const uint8_t* pdu;
-    const ResultCode rc = scReceive(s ? s->session : nullptr, &owner, &header, &pdu, nullptr, 0);
-    if (rc == streamFailed && owner) {
-        scRewindMsg(owner->session, pending);
-        return streamFailed;
-    }
-    if (rc != 0) {
-        if (pending) *pending = 0;
-        return rc;
-    }
-    return scReleaseMsg(owner->session, pending);
+    const ResultCode rc = scDropMsg(s ? s->session : nullptr, nullptr, pending);
+    if (rc == noMessage && pending) *pending = 0;
+    return rc;
 }
 
 bool argumentsOk(const void* event, const uint16_t* size, const PrivateData* pd, const uint16_t* pending) {

@@ -37,6 +37,7 @@ struct ScStream {
     // announcing a message, hence atomic.
     std::atomic<ScNotifyRoutine> notify;
     AcsStream* owner;  // nullptr for the streams of a server lookup
+    std::atomic<bool> appStream;  // included in waits on all streams
     // The PDU octets of the current message. Moveable global memory, kept
     // locked; it grows when a PDU does not fit and never shrinks.
     HGLOBAL receiveMemory;
@@ -71,8 +72,13 @@ ResultCode scReceive(ScStream* stream, AcsStream** owner, MessageHeader* header,
                      const uint8_t** pdu, PrivateData* privateData, DWORD timeout);
 ResultCode scReleaseMsg(ScStream* stream, uint16_t* eventsPending);
 ResultCode scRewindMsg(ScStream* stream, uint16_t* count);
-// Drops every queued message unread; stops at a lost connection, which stays
-// queued so that the application always learns of it.
+// Drops the first queued message of `stream` (nullptr: the oldest of every
+// application stream) unread, without waiting: 0, noMessage, or streamFailed
+// for a lost connection, which stays queued so that the application always
+// learns of it. `owner` receives the stream the message belonged to.
+ResultCode scDropMsg(ScStream* stream, AcsStream** owner, uint16_t* eventsPending);
+// Drops every queued message of `stream` (nullptr: of every application
+// stream) unread; each stream's lost connection stays queued.
 ResultCode scFlush(ScStream* stream);
 
 // Notification and bookkeeping.

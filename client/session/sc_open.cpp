@@ -71,7 +71,10 @@ ResultCode scSetNotifyAll(ScStream* s, BOOL notifyAll) {
     return cxiSetNotifyAll(s->transport, notifyAll);
 }
 
-void scSetAppStream(ScStream* s) { cxiSetAppStream(s->transport); }
+void scSetAppStream(ScStream* s) {
+    cxiSetAppStream(s->transport);
+    s->appStream.store(true, std::memory_order_release);
+}
 
 uint16_t scGetServerConnectionID(ScStream* s) { return cxiGetServerConnectionID(s->transport); }
 

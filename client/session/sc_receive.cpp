@@ -6,6 +6,7 @@
 #include "client/session/sc_platform.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -100,17 +101,45 @@ ResultCode scRewindMsg(ScStream* stream, uint16_t* count) {
     return 0;
 }
 
-ResultCode scFlush(ScStream* stream) {
-    for (;;) {
-        ScStream* s = nullptr;
-        ResultCode rc = cxiSelect(stream ? stream->transport : nullptr, &s, 0);
-        if (rc == 0 && cxiIsLossMsg(s->transport)) {
-            // A lost connection is never dropped: leave it for the next
-            // receive, which turns it into the stream's failure event.
-            cxiRewindMsg(s->transport, nullptr);
-            return 0;
-        }
-        if (rc == 0) rc = cxiReleaseMsg(s->transport, nullptr);
-        if (rc != 0) return rc == noMessage ? 0 : rc;
+ResultCode scDropMsg(ScStream* stream, AcsStream** owner, uint16_t* eventsPending) {
+    ScStream* s = nullptr;
+    const ResultCode rc = cxiSelect(stream ? stream->transport : nullptr, &s, 0);
+    if (rc != 0) return rc;
+    if (owner) *owner = s->owner;
+    if (cxiIsLossMsg(s->transport)) {
+        // A lost connection is never dropped: it stays for the next receive,
+        // which turns it into the stream's failure event.
+        cxiRewindMsg(s->transport, eventsPending);
+        return streamFailed;
     }
+    return cxiReleaseMsg(s->transport, eventsPending);
+}
+
+namespace {
+
+ResultCode flushOne(ScStream* stream) {
+    for (;;) {
+        const ResultCode rc = scDropMsg(stream, nullptr, nullptr);
+        if (rc == streamFailed || rc == noMessage) return 0;
+        if (rc != 0) return rc;
+    }
+}
+
+void collectAppStream(ScStream* s, void* value) {
+    if (s->appStream.load(std::memory_order_acquire)) static_cast<std::vector<ScStream*>*>(value)->push_back(s);
+}
+
+}  // namespace
+
+// Without a stream, each application stream is flushed on its own: one
+// stream's lost connection, which stays queued, must not keep the messages
+// of the streams behind it.
+ResultCode scFlush(ScStream* stream) {
+    if (stream) return flushOne(stream);
+    std::vector<ScStream*> streams;
+    cxiEnumStreams(collectAppStream, &streams);
+    ResultCode result = 0;
+    for (ScStream* s : streams)
+        if (const ResultCode rc = flushOne(s); rc != 0 && result == 0) result = rc;
+    return result;
 }

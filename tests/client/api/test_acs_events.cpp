@@ -62,6 +62,65 @@ TEST_F(AcsTest, DroppingNeverDropsTheLostConnection) {
     EXPECT_EQ(e.header().messageType, ACSUniversalFailureEvent_PDU);
 }
 
+// How many messages are queued on a stream, found without taking one: a
+// one-byte buffer leaves the message queued and reports the count.
+uint16_t queuedOn(StreamHandle h) {
+    uint8_t byte;
+    uint16_t size = 1, pending = 0;
+    return acsGetEventPoll(h, &byte, &size, nullptr, &pending) == bufferTooSmall ? pending : 0;
+}
+
+TEST_F(AcsTest, FlushingAllStreamsKeepsEachLossAndDropsEveryOtherMessage) {
+    StreamHandle lost = openConfirmed();
+    ASSERT_TRUE(sim->dropConnection(newestConnection(), false));
+    ASSERT_TRUE(eventually([&] { return acsGetEventPoll(lost, nullptr, nullptr, nullptr, nullptr) == streamFailed; }));
+    // The loss is the oldest message of the process; two streams' messages
+    // queue behind it.
+    StreamHandle a = openConfirmed();
+    ASSERT_TRUE(sim->flood(newestConnection(), 2, ACSERR_UNDEFINED_ERROR));
+    StreamHandle b = openConfirmed();
+    ASSERT_TRUE(sim->flood(newestConnection(), 3, ACSERR_UNDEFINED_ERROR));
+    ASSERT_TRUE(eventually([&] { return queuedOn(a) == 2 && queuedOn(b) == 3; }));
+
+    EXPECT_EQ(acsFlushEventQueue(0), 0);
+    EXPECT_EQ(poll(a).rc, noMessage);
+    EXPECT_EQ(poll(b).rc, noMessage);
+    Event e = poll(lost);
+    ASSERT_EQ(e.rc, 0);
+    EXPECT_EQ(e.header().messageType, ACSUniversalFailureEvent_PDU);
+    closeAndConfirm(a);
+    closeAndConfirm(b);
+}
+
+std::atomic<int> gArrivals{0};
+void countArrival(uint32_t) { ++gArrivals; }
+
+TEST_F(AcsTest, NullEventBufferDropsAMalformedMessageWithTheReleasesResult) {
+    const struct {
+        const char* what;
+        qlsim::Faults faults;
+    } cases[] = {
+        {"undecodable PDU", [] { qlsim::Faults f; f.undecodable = true; return f; }()},
+        {"shorter than its header says", [] { qlsim::Faults f; f.cutBytes = 3; return f; }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StreamHandle h = openConfirmed();
+        qlsim::Faults f = c.faults;
+        f.onRequest = ACSCloseStream_PDU;
+        ASSERT_TRUE(sim->setConnectionFaults(newestConnection(), f));
+        gArrivals = 0;
+        ASSERT_EQ(acsSetESR(h, countArrival, 0, FALSE), 0);
+        ASSERT_GE(acsCloseStream(h, 0, nullptr), 0);  // its confirmation comes malformed
+        ASSERT_TRUE(eventually([&] { return gArrivals == 1; }));
+        uint16_t pending = 9;
+        EXPECT_EQ(acsGetEventPoll(h, nullptr, nullptr, nullptr, &pending), 0);
+        EXPECT_EQ(pending, 0);
+        EXPECT_EQ(acsGetEventPoll(h, nullptr, nullptr, nullptr, &pending), noMessage);
+        EXPECT_EQ(acsAbortStream(h, nullptr), 0);
+    }
+}
+
 TEST_F(AcsTest, AbortOfALostStreamFreesIt) {
     StreamHandle h = openConfirmed();
     ASSERT_TRUE(sim->dropConnection(newestConnection(), false));
