@@ -64,14 +64,14 @@ extern "C" ResultCode sdbQueryVersions(StreamHandle h, InvokeID id) {
 }
 
 extern "C" ResultCode sdbQueryFiles(StreamHandle h, InvokeID id, SDBBufferSize bufSize) {
-    return request(h, id, SDBQueryFiles_PDU, [&] { return fits16(bufSize); },
+    return request(h, id, SDBQueryFiles_PDU, [] { return true; },
                    [&] { return SDBQueryFiles{.bufSize = bufSize}; });
 }
 
 extern "C" ResultCode sdbQueryAttributes(StreamHandle h, InvokeID id, SDBFileType fileType,
                                          SDBBufferSize bufSize, SDBReturnedCount retrnCnt) {
     return request(
-        h, id, SDBQueryAttributes_PDU, [&] { return fits16(bufSize); },
+        h, id, SDBQueryAttributes_PDU, [] { return true; },
         [&] { return SDBQueryAttributes{.fileType = fileType, .bufSize = bufSize, .retrnCnt = retrnCnt}; });
 }
 

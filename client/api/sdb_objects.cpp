@@ -11,7 +11,7 @@ namespace {
 // The requests that carry nothing but the connection number.
 template <class Record>
 ResultCode onConnection(StreamHandle h, InvokeID id, uint16_t type, SDBConnectionID connID) {
-    return request(h, id, type, [&] { return fits16(connID); },
+    return request(h, id, type, [] { return true; },
                    [&] { return Record{.connID = connID}; });
 }
 
@@ -23,7 +23,7 @@ ResultCode keyedChange(StreamHandle h, InvokeID id, uint16_t type, SDBConnection
                        const SDBAttributeList* attrList) {
     return request(
         h, id, type,
-        [&] { return fits16(connID) && listReadable(attrList) && listReadable(keyList); },
+        [&] { return listReadable(attrList) && listReadable(keyList); },
         [&] {
             return Record{.connID = connID, .fileType = fileType, .keyList = borrow(keyList),
                           .attrList = borrow(attrList)};
@@ -50,34 +50,41 @@ extern "C" ResultCode sdbOpenConnection(StreamHandle h, InvokeID id, const char*
 extern "C" ResultCode sdbInsertObject(StreamHandle h, InvokeID id, SDBConnectionID connID,
                                       SDBFileType fileType, const SDBAttributeList* attrList) {
     return request(
-        h, id, SDBInsertObject_PDU, [&] { return fits16(connID) && listReadable(attrList); },
+        h, id, SDBInsertObject_PDU, [&] { return listReadable(attrList); },
         [&] { return SDBInsertObject{.connID = connID, .fileType = fileType, .attrList = borrow(attrList)}; });
 }
 
 extern "C" ResultCode sdbDeleteObject(StreamHandle h, InvokeID id, SDBConnectionID connID,
                                       SDBFileType fileType, const SDBKeyList* keyList) {
     return request(
-        h, id, SDBDeleteObject_PDU, [&] { return fits16(connID) && listReadable(keyList); },
+        h, id, SDBDeleteObject_PDU, [&] { return listReadable(keyList); },
         [&] {
             return SDBDeleteObject{.connID = connID, .fileType = fileType, .keyList = asAttributeList(keyList)};
         });
 }
 
 // The arguments come in another order than the record's fields; each is put
-// in the field of its name. The list of attributes asked for is tested like
-// the key list rather than left to fail in the encoder.
+// in the field of its name. The list of attributes asked for is no argument
+// test: a list that cannot be read fails as its encoding would (streamError),
+// found before anything reads it.
 extern "C" ResultCode sdbSelectObject(StreamHandle h, InvokeID id, SDBConnectionID connID,
                                       SDBFileType fileType, SDBSelectOpcodes opcode,
                                       const SDBKeyList* keyList, const SDBSelectAttrList* attrList,
                                       SDBReturnedCount retrnCnt, SDBBufferSize bufSize) {
-    return request(
+    bool unreadableList = false;
+    const ResultCode rc = request(
         h, id, SDBSelectObject_PDU,
-        [&] { return fits16(connID) && listReadable(keyList) && listReadable(attrList) && fits16(bufSize); },
+        [&] {
+            if (!listReadable(keyList)) return false;
+            unreadableList = !listReadable(attrList);
+            return !unreadableList;
+        },
         [&] {
             return SDBSelectObject{.connID = connID, .fileType = fileType, .keyList = borrow(keyList),
                                    .opcode = opcode, .attrList = borrow(attrList), .bufSize = bufSize,
                                    .retrnCnt = retrnCnt};
         });
+    return unreadableList ? streamError : rc;
 }
 
 extern "C" ResultCode sdbSelectKey(StreamHandle h, InvokeID id, SDBConnectionID connID,
@@ -85,7 +92,7 @@ extern "C" ResultCode sdbSelectKey(StreamHandle h, InvokeID id, SDBConnectionID 
                                    SDBBufferSize bufSize) {
     return request(
         h, id, SDBSelectKey_PDU,
-        [&] { return fits16(connID) && filterReadable(filter) && fits16(bufSize); },
+        [&] { return filterReadable(filter); },
         [&] {
             const SDBAttrHdr none{};
             return SDBSelectKey{.connID = connID, .fileType = fileType, .key = key,
@@ -95,7 +102,7 @@ extern "C" ResultCode sdbSelectKey(StreamHandle h, InvokeID id, SDBConnectionID 
 
 extern "C" ResultCode sdbFetchCursor(StreamHandle h, InvokeID id, SDBConnectionID connID,
                                      SDBReturnedCount retrnCnt, SDBBufferSize bufSize) {
-    return request(h, id, SDBFetchCursor_PDU, [&] { return fits16(connID) && fits16(bufSize); },
+    return request(h, id, SDBFetchCursor_PDU, [] { return true; },
                    [&] { return SDBFetchCursor{.connID = connID, .bufSize = bufSize, .retrnCnt = retrnCnt}; });
 }
 

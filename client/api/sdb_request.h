@@ -16,10 +16,6 @@
 
 namespace sdbreq {
 
-// Connection numbers and answer sizes are unsigned 16-bit arguments that
-// travel as INTEGER16: above 32767 they would go out as negative numbers.
-inline bool fits16(uint16_t value) { return value <= INT16_MAX; }
-
 // A readable text that ends with its NUL inside a field of `field` bytes.
 inline bool textFits(const char* text, size_t field) {
     return !IsBadStringPtrA(text, field) && strnlen(text, field) < field;

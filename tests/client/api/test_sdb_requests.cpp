@@ -9,6 +9,7 @@
 
 #include "client/asn1/modules.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -104,8 +105,6 @@ std::vector<Spoiler> textSpoilers(const char* Args::*member, const std::string& 
     return spoilers;
 }
 
-Spoiler connSpoiler() { return {"connID 32768", [](Args& a) { a.connID = 32768; }}; }
-Spoiler sizeSpoiler() { return {"bufSize 32768", [](Args& a) { a.bufSize = 32768; }}; }
 
 std::vector<Spoiler> join(std::initializer_list<std::vector<Spoiler>> parts) {
     std::vector<Spoiler> all;
@@ -124,7 +123,7 @@ SdbCase connectionCase(const char* name, uint16_t type, ResultCode (*call)(Strea
                 const SDBCloseConnection r{a.connID};
                 return sdbPrinted(type, r);
             },
-            {connSpoiler()}};
+            {}};
 }
 
 // The rows of the changes to the objects a key list selects.
@@ -140,7 +139,7 @@ SdbCase keyedCase(const char* name, uint16_t type, KeyedCall call) {
                 return sdbPrinted(type, Record{.connID = a.connID, .fileType = a.fileType, .keyList = mut(a.keyList),
                                                .attrList = mut(a.attrList)});
             },
-            join({{connSpoiler()}, listSpoilers(&Args::attrList, "attrList"), listSpoilers(&Args::keyList, "keyList")})};
+            join({listSpoilers(&Args::attrList, "attrList"), listSpoilers(&Args::keyList, "keyList")})};
 }
 
 // A row whose record is made of texts and perhaps option bits: each text
@@ -198,7 +197,7 @@ const std::vector<SdbCase>& sdbCases() {
              return sdbPrinted(SDBInsertObject_PDU,
                                SDBInsertObject{.connID = a.connID, .fileType = a.fileType, .attrList = mut(a.attrList)});
          },
-         join({{connSpoiler()}, listSpoilers(&Args::attrList, "attrList")})},
+         listSpoilers(&Args::attrList, "attrList")},
         keyedCase<SDBInsertAttribute>("sdbInsertAttribute", SDBInsertAttribute_PDU, sdbInsertAttribute),
         {"sdbDeleteObject", SDBDeleteObject_PDU,
          [](StreamHandle h, InvokeID id, const Args& a) { return sdbDeleteObject(h, id, a.connID, a.fileType, a.keyList); },
@@ -207,7 +206,7 @@ const std::vector<SdbCase>& sdbCases() {
                                SDBDeleteObject{.connID = a.connID, .fileType = a.fileType,
                                                .keyList = reinterpret_cast<SDBAttributeList*>(mut(a.keyList))});
          },
-         join({{connSpoiler()}, listSpoilers(&Args::keyList, "keyList")})},
+         listSpoilers(&Args::keyList, "keyList")},
         keyedCase<SDBDeleteAttribute>("sdbDeleteAttribute", SDBDeleteAttribute_PDU, sdbDeleteAttribute),
         {"sdbSelectObject", SDBSelectObject_PDU,
          [](StreamHandle h, InvokeID id, const Args& a) {
@@ -219,7 +218,7 @@ const std::vector<SdbCase>& sdbCases() {
                                                .opcode = 2, .attrList = mut(a.selectList), .bufSize = a.bufSize,
                                                .retrnCnt = a.retrnCnt});
          },
-         join({{connSpoiler(), sizeSpoiler()}, listSpoilers(&Args::keyList, "keyList"), selectListSpoilers()})},
+         listSpoilers(&Args::keyList, "keyList")},
         connectionCase("sdbOpenCursor", SDBOpenCursor_PDU, sdbOpenCursor),
         {"sdbFetchCursor", SDBFetchCursor_PDU,
          [](StreamHandle h, InvokeID id, const Args& a) { return sdbFetchCursor(h, id, a.connID, a.retrnCnt, a.bufSize); },
@@ -227,7 +226,7 @@ const std::vector<SdbCase>& sdbCases() {
              return sdbPrinted(SDBFetchCursor_PDU,
                                SDBFetchCursor{.connID = a.connID, .bufSize = a.bufSize, .retrnCnt = a.retrnCnt});
          },
-         {connSpoiler(), sizeSpoiler()}},
+         {}},
         connectionCase("sdbCloseCursor", SDBCloseCursor_PDU, sdbCloseCursor),
         keyedCase<SDBModifyObject>("sdbModifyObject", SDBModifyObject_PDU, sdbModifyObject),
         connectionCase("sdbStartTrans", SDBStartTrans_PDU, sdbStartTrans),
@@ -253,7 +252,7 @@ const std::vector<SdbCase>& sdbCases() {
          [](const Args&) { return sdbPrinted(SDBQueryVersions_PDU, SDBQueryVersions{}); }, {}},
         {"sdbQueryFiles", SDBQueryFiles_PDU,
          [](StreamHandle h, InvokeID id, const Args& a) { return sdbQueryFiles(h, id, a.bufSize); },
-         [](const Args& a) { return sdbPrinted(SDBQueryFiles_PDU, SDBQueryFiles{a.bufSize}); }, {sizeSpoiler()}},
+         [](const Args& a) { return sdbPrinted(SDBQueryFiles_PDU, SDBQueryFiles{a.bufSize}); }, {}},
         {"sdbQueryAttributes", SDBQueryAttributes_PDU,
          [](StreamHandle h, InvokeID id, const Args& a) {
              return sdbQueryAttributes(h, id, a.fileType, a.bufSize, a.retrnCnt);
@@ -262,7 +261,7 @@ const std::vector<SdbCase>& sdbCases() {
              return sdbPrinted(SDBQueryAttributes_PDU, SDBQueryAttributes{.fileType = a.fileType, .bufSize = a.bufSize,
                                                                           .retrnCnt = a.retrnCnt});
          },
-         {sizeSpoiler()}},
+         {}},
         {"sdbSelectKey", SDBSelectKey_PDU,
          [](StreamHandle h, InvokeID id, const Args& a) {
              return sdbSelectKey(h, id, a.connID, a.fileType, 301, a.filter, a.bufSize);
@@ -271,8 +270,7 @@ const std::vector<SdbCase>& sdbCases() {
              return sdbPrinted(SDBSelectKey_PDU, SDBSelectKey{.connID = a.connID, .fileType = a.fileType, .key = 301,
                                                               .filter = *a.filter, .bufSize = a.bufSize});
          },
-         {connSpoiler(), sizeSpoiler(),
-          {"filter unreadable", [](Args& a) { a.filter = static_cast<const SDBAttrHdr*>(unreadable()); }},
+         {{"filter unreadable", [](Args& a) { a.filter = static_cast<const SDBAttrHdr*>(unreadable()); }},
           {"filter text unreadable", [](Args& a) { a.filter = kBadText; }}}},
         filesInContextCase("sdbConvertDataBase", SDBConvertDataBase_PDU, sdbConvertDataBase, 0x40,
                            &SDBConvertDataBase::finalFile, "finalFile"),
@@ -328,6 +326,39 @@ TEST_F(SdbRequestTest, SendsTheRecordOfItsArguments) {
         EXPECT_EQ(m.header.privateLength, 0) << c.name;
         EXPECT_EQ(printedOctets(sdb_asn_tbl, c.type, m.pdu), c.expected(a)) << c.name;
     }
+}
+
+// Connection numbers and answer sizes use all 16 bits: each goes out as the
+// INTEGER16 of the same bits, which the decoder reads back unsigned.
+TEST_F(SdbRequestTest, SixteenBitValuesAboveTheSignedRangeAreSent) {
+    for (const SdbCase& c : sdbCases()) {
+        Args a;
+        a.connID = 40000;
+        a.bufSize = 65535;
+        ASSERT_GT(c.call(stream, 1, a), 0) << c.name;
+        EXPECT_EQ(printedOctets(sdb_asn_tbl, c.type, sentOne().pdu), c.expected(a)) << c.name;
+    }
+    ASSERT_GT(sdbCloseConnection(stream, 1, 40000), 0);
+    const std::vector<uint8_t> closing = sentOne().pdu;
+    const std::vector<uint8_t> connection{0x02, 0x02, 0x9C, 0x40};
+    EXPECT_NE(std::search(closing.begin(), closing.end(), connection.begin(), connection.end()), closing.end());
+}
+
+// The list of attributes a selection asks for is no argument test: one that
+// cannot be read fails as its encoding does, and nothing reads it.
+TEST_F(SdbRequestTest, SelectionOfAnUnreadableAttributeListFailsWithStreamError) {
+    for (const auto& [what, spoil] : selectListSpoilers()) {
+        Args a;
+        spoil(a);
+        EXPECT_EQ(sdbSelectObject(stream, 1, a.connID, a.fileType, 2, a.keyList, a.selectList, a.retrnCnt, a.bufSize),
+                  streamError)
+            << what;
+        // A bad key list is still an argument failure and is tested first.
+        EXPECT_EQ(sdbSelectObject(stream, 1, a.connID, a.fileType, 2, nullptr, a.selectList, a.retrnCnt, a.bufSize),
+                  badParameter)
+            << what;
+    }
+    EXPECT_TRUE(sent().empty());
 }
 
 // On a callerAssigned stream the header carries the caller's identifier and
