@@ -7,6 +7,7 @@
 #include "client/asn1/ber_internal.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace ql::asn1 {
 namespace {
@@ -145,6 +146,8 @@ bool Decoder::integer(Span& in, const Type& t, uint64_t offset) {
 
 bool Decoder::text(const Span& c, const Type& t, uint64_t offset) {
     const size_t n = c.size();
+    // A value text ends at its NUL: one inside would hide what follows it.
+    if (std::memchr(c.p, '\0', n)) return fail("NUL inside a text", t);
     if (t.kind == Kind::Text) {
         if (n >= t.bound) return fail("text longer than its field", t);
         place_.write(offset, c.p, n);

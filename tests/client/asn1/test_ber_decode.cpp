@@ -45,6 +45,8 @@ TEST(BerDecode, RefusesWhatDoesNotFitTheSchema) {
         {"INTEGER16 below -32768", 1, seq({0x02, 0x03, 0xFF, 0x7F, 0xFF})},
         {"ENUMERATED where INTEGER", 2, seq({0x0A, 0x01, 0x01})},
         {"boolean of two octets", 7, seq({0x01, 0x02, 0x00, 0x00})},
+        {"NUL inside a text", 6, seq({0x16, 0x03, 'A', 0x00, 'B'})},
+        {"NUL ending a text", 6, seq({0x16, 0x02, 'A', 0x00})},
         {"octets beyond OCTET STRING[5]", 8, seq({0x04, 0x06, 1, 2, 3, 4, 5, 6})},
         {"constructed octet string", 8, seq({0x24, 0x00})},
         {"more bits than the bound", 4, seq({0x03, 0x02, 0x03, 0xF0})},
@@ -116,6 +118,10 @@ TEST(BerDecode, TextBoundsOfAFixedField) {
     Bytes tooLong{0x30, 0x33, 0x16, 0x31};
     tooLong.insert(tooLong.end(), 49, 'k');
     EXPECT_EQ(decode(acs_asn_tbl, ACSKeyRequest_PDU, tooLong).status, CodecStatus::malformed);
+
+    // A NUL inside the field's text: the field could hold only "A".
+    EXPECT_EQ(decode(acs_asn_tbl, ACSKeyRequest_PDU, Bytes{0x30, 0x05, 0x16, 0x03, 'A', 0x00, 'B'}).status,
+              CodecStatus::malformed);
 }
 
 // A name-server reply whose texts leave the pointed-to data unaligned, so
