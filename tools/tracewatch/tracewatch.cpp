@@ -4,6 +4,8 @@
 // PDU record. Ends after `-c COUNT` records, or never.
 //
 //   tracewatch [-n] [-c COUNT] [-i IDENTIFIER]
+#include "trace_record.h"
+
 #include <quillon/acs_trace.h>
 
 #include <win32/windows.h>
@@ -16,31 +18,19 @@
 
 namespace {
 
-uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
-
-// A field of the open block, bounded to the block.
-void printField(const char* label, const uint8_t* data, uint32_t length, size_t offset, size_t size) {
-    if (offset + size > length) return;
-    std::printf("  %s \"%.*s\"\n", label, static_cast<int>(strnlen(reinterpret_cast<const char*>(data + offset), size)),
-                reinterpret_cast<const char*>(data + offset));
-}
-
-void printRecord(const uint8_t* r, uint32_t got) {
-    const uint32_t code = get32(r + 4), length = get32(r + 16);
-    const uint8_t* data = r + QL_TRACE_HEAD_SIZE;
-    const uint32_t have = got - QL_TRACE_HEAD_SIZE < length ? got - QL_TRACE_HEAD_SIZE : length;
-    std::printf("%u stream 0x%08x info 0x%08x length %u\n", code, get32(r + 8), get32(r + 12), length);
-    if (code == QL_TRACE_OPEN) {
-        printField("server", data, have, QL_TRACE_OPEN_SERVER, 49);
-        printField("application", data, have, QL_TRACE_OPEN_APP, 21);
-        printField("login", data, have, QL_TRACE_OPEN_LOGIN, 49);
-    } else if ((code == QL_TRACE_SENT || code == QL_TRACE_RECEIVED) && have > 18) {
-        std::printf("  header");
-        for (int i = 0; i < 18; ++i) std::printf(" %02x", data[i]);
-        std::printf("\n%.*s", static_cast<int>(strnlen(reinterpret_cast<const char*>(data + 18), have - 18)),
-                    reinterpret_cast<const char*>(data + 18));
-    }
+// A record longer than the buffer stays at the head of the mailslot: read it
+// into storage of its own size and let it go, so that reading goes on with
+// the record behind it.
+bool skipLongRecord(HANDLE slot, size_t bufferSize) {
+    DWORD next = MAILSLOT_NO_MESSAGE;
+    if (!GetMailslotInfo(slot, nullptr, &next, nullptr, nullptr) || next == MAILSLOT_NO_MESSAGE) return false;
+    std::vector<uint8_t> record(next);
+    DWORD got = 0;
+    if (!ReadFile(slot, record.data(), next, &got, nullptr)) return false;
+    std::printf("tracewatch: skipped a record of %u bytes, longer than the %zu this reader takes\n", got,
+                bufferSize);
     std::fflush(stdout);
+    return true;
 }
 
 }  // namespace
@@ -74,10 +64,14 @@ int main(int argc, char** argv) {
     for (long n = 0; count < 0 || n < count; ++n) {
         DWORD got = 0;
         if (!ReadFile(slot, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+            if (GetLastError() == ERROR_INSUFFICIENT_BUFFER && skipLongRecord(slot, buffer.size())) {
+                --n;  // the skipped record is not counted
+                continue;
+            }
             std::fprintf(stderr, "tracewatch: read failed (error %u)\n", GetLastError());
             return 1;
         }
-        if (got >= QL_TRACE_HEAD_SIZE) printRecord(buffer.data(), got);
+        tracewatch::printRecord(stdout, buffer.data(), got);
     }
     CloseHandle(slot);
     return 0;

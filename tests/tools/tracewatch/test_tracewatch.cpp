@@ -55,4 +55,23 @@ TEST_F(TracewatchTest, PrintsThePduText) {
     EXPECT_THAT(out, HasSubstr("value ACSNameSrvRequest ::= {\n  streamType 1\n}\n"));
 }
 
+// A record longer than tracewatch's buffer, written by any process of the
+// user: it is skipped with a note and the next record is printed.
+TEST_F(TracewatchTest, SkipsARecordLongerThanItsBuffer) {
+    Peer watch({"-n", "-c", "1"}, QL_TRACEWATCH);
+    ASSERT_EQ(watch.line(), "tracewatch: registered");
+    const HANDLE slot = CreateFileA(QL_TRACE_MAILSLOT, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(slot, INVALID_HANDLE_VALUE);
+    std::vector<uint8_t> record(100000, 'x');
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(slot, record.data(), static_cast<DWORD>(record.size()), &written, nullptr));
+    const uint8_t close[QL_TRACE_HEAD_SIZE] = {1, 0, 0, 0, 0xC9, 0x04, 0, 0, 0x44, 0x33, 0x22, 0x11};
+    ASSERT_TRUE(WriteFile(slot, close, sizeof close, &written, nullptr));
+    CloseHandle(slot);
+    EXPECT_EQ(watch.line().rfind("tracewatch: skipped a record of 100000 bytes", 0), 0u);
+    EXPECT_EQ(watch.line(), "1225 stream 0x11223344 info 0x00000000 length 0");
+    EXPECT_EQ(watch.finish(), 0);
+}
+
 }  // namespace
