@@ -21,7 +21,9 @@ BOOL collect(const char* serverName, uint32_t) {
     return TRUE;
 }
 
-// Waits for the next event of the stream and prints what it is.
+// Waits for the next event of the stream and prints what it is. After a
+// lost connection the library has ended the stream and its handle is gone:
+// nothing more can be done with it.
 bool nextEvent(StreamHandle stream, const char* what, uint8_t (&event)[1024]) {
     uint16_t size = sizeof event, pending = 0;
     const ResultCode rc = acsGetEventBlock(stream, event, &size, nullptr, &pending);
@@ -32,6 +34,10 @@ bool nextEvent(StreamHandle stream, const char* what, uint8_t (&event)[1024]) {
     EventHeader header;
     std::memcpy(&header, event, sizeof header);
     std::printf("%s: class %u, type %u\n", what, header.messageClass, header.messageType);
+    if (header.messageClass == acsEvent && header.messageType == ACSUniversalFailureEvent_PDU) {
+        std::printf("%s: the connection to the service was lost; the stream has ended\n", what);
+        return false;
+    }
     return true;
 }
 
