@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
+#include <mutex>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,28 +20,57 @@ namespace {
 constexpr char kPrefix[] = "\\\\.\\mailslot\\";
 constexpr size_t kPrefixLength = sizeof kPrefix - 1;
 
-// A directory that exists (or is made here) as the user's own and that no
-// one else may enter; a symbolic link is never followed.
-bool privateDirectory(const std::string &path, bool create)
+// Why `path` cannot hold the user's mailslots, or "" when it can: it must
+// exist (or be made here) as a directory of the user's own that no one else
+// may enter; a symbolic link is never followed.
+std::string directoryProblem(const std::string &path, bool create)
 {
     if (create && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
+        return path + " cannot be made (" + std::strerror(errno) + ")";
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0;
+    if (::lstat(path.c_str(), &st) != 0)
+        return path + " cannot be read (" + std::strerror(errno) + ")";
+    if (!S_ISDIR(st.st_mode))
+        return path + " is not a directory";
+    if (st.st_uid != ::geteuid())
+        return path + " is not owned by this user";
+    if ((st.st_mode & 077) != 0)
+        return path + " may be entered by other users";
+    return {};
 }
 
-std::string socketDirectory()
+}  // namespace
+
+// The user's run-time directory when XDG_RUNTIME_DIR names one, otherwise a
+// directory of the user's own under /tmp. Another local user may have made
+// the latter first: then, as for an unfit run-time directory, the mailslots
+// are refused rather than placed where someone else can reach them.
+std::string mailslotDirectory(std::string &problem)
 {
+    problem.clear();
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/' && privateDirectory(runtime, false)) {
-        std::string dir = std::string(runtime) + "/ql-mailslots";
-        if (privateDirectory(dir, true))
+    if (runtime && *runtime) {
+        if (*runtime != '/')
+            problem = std::string(runtime) + " is not an absolute path";
+        else
+            problem = directoryProblem(runtime, false);
+        const std::string dir = std::string(runtime) + "/ql-mailslots";
+        if (problem.empty())
+            problem = directoryProblem(dir, true);
+        if (problem.empty())
             return dir;
+        problem = "mailslots refused: XDG_RUNTIME_DIR: " + problem;
+        return {};
     }
-    std::string dir = "/tmp/ql-mailslots-" + std::to_string(::geteuid());
-    return privateDirectory(dir, true) ? dir : std::string();
+    const std::string dir = "/tmp/ql-mailslots-" + std::to_string(::geteuid());
+    problem = directoryProblem(dir, true);
+    if (problem.empty())
+        return dir;
+    problem = "mailslots refused: " + problem + "; remove it or set XDG_RUNTIME_DIR";
+    return {};
 }
+
+namespace {
 
 // Lower case letters, digits, '.', '_' and '-' stand for themselves; every
 // other byte (the backslashes of nested names among them) becomes %XX, so
@@ -74,8 +105,12 @@ std::string mailslotSocketPath(const char *name, std::string &directory, DWORD &
         error = ERROR_INVALID_NAME;
         return {};
     }
-    directory = socketDirectory();
+    std::string problem;
+    directory = mailslotDirectory(problem);
     if (directory.empty()) {
+        // Said once per process: the caller sees only the error code.
+        static std::once_flag said;
+        std::call_once(said, [&] { std::fprintf(stderr, "%s\n", problem.c_str()); });
         error = ERROR_ACCESS_DENIED;
         return {};
     }

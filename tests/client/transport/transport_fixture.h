@@ -103,9 +103,10 @@ struct Peer {
 };
 
 class TransportTest : public ::testing::Test {
-protected:
+public:
     static constexpr uint16_t listenSocket = 0x8123;
 
+protected:
     void SetUp() override {
         spxserver::Settings settings;
         settings.port_offset = portOffset();

@@ -8,12 +8,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <win32/windows.h>
+
+#include "platform/win32/mailslot_path.h"
 
 namespace {
 
@@ -238,6 +242,82 @@ TEST(MailslotOpen, DirectoryIsPrivateAndStaleSocketsAreReplaced)
     slot = CreateMailslotA(name.c_str(), 0, 0, nullptr);
     ASSERT_NE(slot, INVALID_HANDLE_VALUE) << GetLastError();
     CloseHandle(slot);
+}
+
+// XDG_RUNTIME_DIR set for the length of one case, then put back.
+class RuntimeDirectory {
+public:
+    explicit RuntimeDirectory(const std::string &dir)
+    {
+        if (const char *old = getenv("XDG_RUNTIME_DIR"))
+            saved_ = old;
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
+    ~RuntimeDirectory()
+    {
+        if (saved_)
+            setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+std::string temporaryDirectory()
+{
+    char pattern[] = "/tmp/qlmailslot-dir-XXXXXX";
+    return mkdtemp(pattern) ? pattern : "";
+}
+
+// The mailslots go to the run-time directory when it is set, and only to
+// one that is the user's own and closed to others: an unfit one is refused
+// with its reason, never passed over for a directory under /tmp.
+TEST(MailslotOpen, RuntimeDirectoryIsUsedOnlyWhenItIsTheUsersOwn)
+{
+    const std::string priv = temporaryDirectory(), open = temporaryDirectory(), other = temporaryDirectory();
+    ASSERT_EQ(chmod(open.c_str(), 0755), 0);
+    const std::string link = priv + "-link";
+    ASSERT_EQ(symlink(priv.c_str(), link.c_str()), 0);
+    // Someone else's directory: as root, one handed to another user.
+    std::string foreign = "/";
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(other.c_str(), 65534, 65534), 0);
+        foreign = other;
+    }
+    const struct {
+        std::string dir;
+        const char *problem;  // "" when the directory is taken
+    } cases[] = {
+        {priv, ""},
+        {open, "may be entered by other users"},
+        {link, "is not a directory"},
+        {foreign, "is not owned by this user"},
+        {"relative/dir", "is not an absolute path"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dir);
+        RuntimeDirectory runtime(c.dir);
+        std::string problem;
+        const std::string got = win32::mailslotDirectory(problem);
+        const HANDLE slot = CreateMailslotA(slotName("runtime").c_str(), 0, 0, nullptr);
+        if (!*c.problem) {
+            EXPECT_EQ(got, c.dir + "/ql-mailslots");
+            EXPECT_EQ(problem, "");
+            EXPECT_NE(slot, INVALID_HANDLE_VALUE);
+        } else {
+            EXPECT_EQ(got, "");
+            EXPECT_NE(problem.find("XDG_RUNTIME_DIR"), std::string::npos) << problem;
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+            EXPECT_EQ(slot, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        }
+        if (slot != INVALID_HANDLE_VALUE)
+            CloseHandle(slot);
+    }
+    const std::string cleanup = "rm -rf '" + priv + "' '" + open + "' '" + other + "' '" + link + "'";
+    EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
 
 TEST_F(Mailslot, ManyWritersInThreadsAndProcesses)
