@@ -12,6 +12,7 @@ namespace ipxnet {
 SpxReceiver::SpxReceiver() : buffer_(new uint8_t[kCapacity]) {}
 
 SpxReceiver::Fill SpxReceiver::fill(int fd, bool wait) {
+    if (error_ != 0) return Fill::failed;
     if (begin_ > 0) {
         std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
@@ -27,7 +28,7 @@ SpxReceiver::Fill SpxReceiver::fill(int fd, bool wait) {
         end_ += static_cast<size_t>(got);
         drained_ = static_cast<size_t>(got) < space;
         skip_idle_frames();
-        return Fill::data;
+        return error_ != 0 ? Fill::failed : Fill::data;
     }
     drained_ = true;
     if (got == 0) {
@@ -46,6 +47,12 @@ void SpxReceiver::skip_idle_frames() {
     while (!in_frame_ && end_ - begin_ >= kFrameHeader) {
         const FrameHeader header = read_frame_header(buffer_.get() + begin_);
         if (header.flags & kControl) {
+            // A control packet is skipped only once whole; one longer than
+            // the buffer could never be, and would stall the connection.
+            if (kFrameHeader + header.length > kCapacity) {
+                error_ = EPROTO;
+                return;
+            }
             if (end_ - begin_ < kFrameHeader + header.length) return;
             if (header.length >= 2) {
                 const uint8_t *id = buffer_.get() + begin_ + kFrameHeader;
