@@ -8,6 +8,7 @@
 #include "message_queue.h"
 #include "thread_state.h"
 #include "window_internal.h"
+#include "window_state_internal.h"
 
 namespace win32 {
 namespace {
@@ -70,6 +71,7 @@ void destroyWindowsOfThread(DWORD threadId)
         if (auto window = windows().remove(key(hwnd))) {
             killWindowTimers(*window);
         }
+        forgetWindowState(hwnd);
     }
 }
 
@@ -119,6 +121,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 
     CREATESTRUCTA create{parameter, instance, menu, parent, height, width, y, x,
                          static_cast<LONG>(style), windowName, className, exStyle};
+    win32::recordWindowState(hwnd, create);
+    win32::runCreationHook(hwnd);
     if (!win32::announceCreation(hwnd, create)) {
         DestroyWindow(hwnd);
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -144,8 +148,10 @@ BOOL WINAPI DestroyWindow(HWND hwnd)
     }
     window->destroying = true;
     window->proc(hwnd, WM_DESTROY, 0, 0);
+    win32::destroyChildWindows(hwnd);
     window->proc(hwnd, WM_NCDESTROY, 0, 0);
     win32::windows().remove(win32::key(hwnd));
+    win32::forgetWindowState(hwnd);
     win32::killWindowTimers(*window);
     return TRUE;
 }
@@ -168,8 +174,12 @@ DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
     return window->threadId;
 }
 
-LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM, LPARAM)
+LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT result = 0;
+    if (win32::defaultTextMessage(hwnd, message, wParam, lParam, result)) {
+        return result;
+    }
     switch (message) {
     case WM_NCCREATE:
         return TRUE;

@@ -5,6 +5,10 @@
 #include <win32/types.h>
 #include <win32/sync.h>
 #include <win32/window.h>
+#include <win32/window_state.h>
+#include <win32/resources.h>
+#include <win32/profile.h>
+#include <win32/help.h>
 
 #if defined(__has_include)
 #if __has_include(<win32/memory.h>)

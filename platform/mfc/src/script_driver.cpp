@@ -1,0 +1,224 @@
+// The script driver. See README.md for its commands and transcript.
+#include "script_driver.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "dialog_manager.h"
+
+namespace mfc {
+namespace {
+
+std::string trim(const std::string &s)
+{
+    size_t a = s.find_first_not_of(" \t\r\n");
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// A word, or a text in double quotes with the escapes \" \\ \n \t.
+std::string takeArgument(std::string &rest)
+{
+    rest = trim(rest);
+    std::string out;
+    if (!rest.empty() && rest[0] == '"') {
+        size_t i = 1;
+        for (; i < rest.size() && rest[i] != '"'; ++i) {
+            if (rest[i] == '\\' && i + 1 < rest.size()) {
+                char c = rest[++i];
+                out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+            } else {
+                out += rest[i];
+            }
+        }
+        rest = i < rest.size() ? rest.substr(i + 1) : std::string();
+        return out;
+    }
+    size_t end = rest.find_first_of(" \t");
+    out = rest.substr(0, end);
+    rest = end == std::string::npos ? std::string() : rest.substr(end);
+    return out;
+}
+
+// The rest of the line as one text: quoted, or as it stands.
+std::string takeText(std::string &rest)
+{
+    std::string t = trim(rest);
+    if (!t.empty() && t[0] == '"') {
+        return takeArgument(rest);
+    }
+    rest.clear();
+    return t;
+}
+
+int entryIndex(HWND control, const std::string &entry)
+{
+    if (entry.size() > 1 && entry[0] == '#') {
+        return std::atoi(entry.c_str() + 1);
+    }
+    char name[32];
+    GetClassNameA(control, name, sizeof name);
+    bool combo = std::string(name) == WC_COMBOBOX;
+    LPARAM text = reinterpret_cast<LPARAM>(entry.c_str());
+    LRESULT exact = SendMessageA(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), text);
+    if (exact >= 0) {
+        return static_cast<int>(exact);
+    }
+    return static_cast<int>(SendMessageA(control, combo ? CB_FINDSTRING : LB_FINDSTRING, static_cast<WPARAM>(-1), text));
+}
+
+int keyNamed(const std::string &name, bool &shift)
+{
+    shift = name == "shift-tab";
+    if (name == "enter") return VK_RETURN;
+    if (name == "escape") return VK_ESCAPE;
+    if (name == "tab" || name == "shift-tab") return VK_TAB;
+    if (name == "space") return VK_SPACE;
+    if (name == "backspace") return VK_BACK;
+    return name.size() == 1 ? static_cast<unsigned char>(name[0]) : -1;
+}
+
+}  // namespace
+
+void ScriptDriver::show(bool always)
+{
+    for (HWND w : openWindows()) {
+        if (!IsWindowVisible(w)) {
+            continue;
+        }
+        std::string text = renderWindow(describeWindow(w));
+        auto it = shown_.find(w);
+        if (always ? w == activeWindow() : (it == shown_.end() || it->second != text)) {
+            std::fputs(text.c_str(), out_);
+            shown_[w] = text;
+        }
+    }
+    std::fflush(out_);
+}
+
+bool ScriptDriver::onScreen(const std::string &text)
+{
+    for (HWND w : openWindows()) {
+        if (IsWindowVisible(w) && renderWindow(describeWindow(w)).find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScriptDriver::fail(const std::string &why, int code)
+{
+    show();
+    std::fprintf(out_, "!!! line %d: %s\n", line_, why.c_str());
+    std::fprintf(stderr, "script line %d: %s\n", line_, why.c_str());
+    std::fflush(out_);
+    std::fflush(stderr);
+    // The program is in the middle of a handler: end it without unwinding.
+    std::_Exit(code);
+}
+
+bool ScriptDriver::keepWaiting()
+{
+    DWORD now = GetTickCount();
+    if (pending_ == Pending::Expect && onScreen(expected_)) {
+        pending_ = Pending::None;
+        return false;
+    }
+    DWORD idle = QlIdleTime();
+    if (pending_ == Pending::Wait && idle > kIdleHorizon) {
+        pending_ = Pending::None;
+        return false;
+    }
+    if (static_cast<int32_t>(now - deadline_) >= 0) {
+        fail(pending_ == Pending::Wait ? "the program did not become idle" : "not shown: \"" + expected_ + "\"");
+    }
+    DWORD left = deadline_ - now;
+    QlWaitMessage(std::min<DWORD>(left, pending_ == Pending::Expect ? 50 : std::min(idle, left)));
+    return true;
+}
+
+void ScriptDriver::idle()
+{
+    show();
+    if (QlIdleTime() == 0) {
+        return;  // messages first
+    }
+    if (pending_ != Pending::None && keepWaiting()) {
+        return;
+    }
+    for (;;) {
+        char buffer[4096];
+        if (std::fgets(buffer, sizeof buffer, in_) == nullptr) {
+            ++line_;
+            fail("the script ended while a window is open", 3);
+        }
+        ++line_;
+        std::string line = trim(buffer);
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::fprintf(out_, "> %s\n", line.c_str());
+        run(line);
+        return;
+    }
+}
+
+void ScriptDriver::run(const std::string &line)
+{
+    std::string rest = line;
+    std::string command = takeArgument(rest);
+    HWND window = activeWindow();
+    std::string error;
+    auto control = [&]() {
+        std::string id = takeArgument(rest);
+        char *end = nullptr;
+        long n = std::strtol(id.c_str(), &end, 10);
+        HWND c = id.empty() || *end != '\0' ? nullptr : findControl(window, static_cast<int>(n));
+        if (c == nullptr) {
+            fail("no control " + id + " in the active window");
+        }
+        return c;
+    };
+    bool ok = true;
+    if (command == "type") {
+        HWND c = control();
+        ok = user::typeText(c, takeText(rest), &error);
+    } else if (command == "set") {
+        HWND c = control();
+        ok = user::replaceText(c, takeText(rest), &error);
+    } else if (command == "click") {
+        ok = user::click(control(), &error);
+    } else if (command == "check" || command == "uncheck") {
+        ok = user::setCheck(control(), command == "check", &error);
+    } else if (command == "select" || command == "add" || command == "dblclick") {
+        HWND c = control();
+        std::string entry = takeText(rest);
+        int index = entryIndex(c, entry);
+        if (index < 0) {
+            fail("no entry \"" + entry + "\"");
+        }
+        ok = command == "dblclick" ? user::doubleClick(c, index, &error)
+                                   : user::select(c, index, command == "add", &error);
+    } else if (command == "key" || command == "enter" || command == "escape" || command == "tab") {
+        std::string name = command == "key" ? takeArgument(rest) : command;
+        bool shift = false;
+        int vk = keyNamed(name, shift);
+        if (vk < 0) {
+            fail("no key \"" + name + "\"");
+        }
+        ok = user::key(window, vk, shift, &error);
+    } else if (command == "wait" || command == "expect") {
+        pending_ = command == "wait" ? Pending::Wait : Pending::Expect;
+        expected_ = takeText(rest);
+        deadline_ = GetTickCount() + kPatience;
+    } else if (command == "show") {
+        show(true);
+    } else {
+        fail("unknown command \"" + command + "\"");
+    }
+    if (!ok) {
+        fail(error);
+    }
+}
+
+}  // namespace mfc

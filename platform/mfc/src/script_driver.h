@@ -1,0 +1,45 @@
+// The script driver: prints every window that opens or changes and runs
+// one command of its script whenever the program waits for input.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <mfc/frontend.h>
+
+namespace mfc {
+
+class ScriptDriver : public FrontEnd {
+public:
+    // Reads commands from `in` (not closed) and writes the transcript to `out`.
+    ScriptDriver(std::FILE *in, std::FILE *out) : in_(in), out_(out) {}
+
+    void idle() override;
+    void windowClosed(HWND hwnd) override { shown_.erase(hwnd); }
+
+    // How long `wait` and `expect` give the program, in milliseconds.
+    static constexpr DWORD kPatience = 10000;
+    // A timer due sooner than this still counts as work to wait for.
+    static constexpr DWORD kIdleHorizon = 1000;
+
+private:
+    enum class Pending { None, Wait, Expect };
+
+    void show(bool always = false);
+    bool onScreen(const std::string &text);
+    // Keeps waiting for `wait` or `expect`; false once it is over.
+    bool keepWaiting();
+    void run(const std::string &line);
+    [[noreturn]] void fail(const std::string &why, int code = 2);
+
+    std::FILE *in_;
+    std::FILE *out_;
+    int line_ = 0;
+    std::map<HWND, std::string> shown_;
+    Pending pending_ = Pending::None;
+    std::string expected_;
+    DWORD deadline_ = 0;
+};
+
+}  // namespace mfc

@@ -1,0 +1,569 @@
+// The state kept beside each window: parent, id, styles, text, enabled and
+// visible, position, extra values, and each thread's focus.
+//
+// One table with its own lock: the window procedures are called without it,
+// since they may read and change the state in turn.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <win32/sync.h>
+#include <win32/window.h>
+#include <win32/window_state.h>
+
+#include "thread_state.h"
+#include "window_internal.h"
+#include "window_state_internal.h"
+
+namespace win32 {
+namespace {
+
+struct State {
+    HWND parent = nullptr;
+    LONG_PTR id = 0;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string text;
+    std::string className;
+    RECT rect{};
+    std::map<int, LONG_PTR> extra;  // GWLP_USERDATA and the dialog slots
+    std::vector<HWND> children;     // in creation order
+};
+
+struct Table {
+    std::mutex lock;
+    std::unordered_map<HWND, State> windows;
+    std::unordered_map<DWORD, HWND> focus;   // per thread
+    std::unordered_map<DWORD, HWND> active;  // per thread
+};
+
+Table &table()
+{
+    static auto *t = new Table;
+    return *t;
+}
+
+std::atomic<DWORD> changes{0};
+
+struct CreationHook {
+    QlCreationHook hook = nullptr;
+    void *context = nullptr;
+};
+thread_local CreationHook nextCreation;
+
+void changed()
+{
+    changes.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Runs `f` on the window's state under the lock; false for an unknown window.
+template <typename F>
+bool withState(HWND hwnd, F f)
+{
+    Table &t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.windows.find(hwnd);
+    if (it == t.windows.end()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    f(it->second);
+    return true;
+}
+
+HWND sibling(Table &t, HWND hwnd, int step)
+{
+    auto it = t.windows.find(hwnd);
+    if (it == t.windows.end() || it->second.parent == nullptr) {
+        return nullptr;
+    }
+    auto parent = t.windows.find(it->second.parent);
+    if (parent == t.windows.end()) {
+        return nullptr;
+    }
+    const std::vector<HWND> &list = parent->second.children;
+    auto at = std::find(list.begin(), list.end(), hwnd);
+    if (at == list.end()) {
+        return nullptr;
+    }
+    auto index = (at - list.begin()) + step;
+    return index < 0 || index >= static_cast<long>(list.size()) ? nullptr : list[index];
+}
+
+}  // namespace
+
+void recordWindowState(HWND hwnd, const CREATESTRUCTA &create)
+{
+    Table &t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    State &s = t.windows[hwnd];
+    s.style = static_cast<DWORD>(create.style);
+    s.exStyle = create.dwExStyle;
+    s.text = create.lpszName != nullptr && !IS_INTRESOURCE(create.lpszName) ? create.lpszName : "";
+    s.rect = RECT{create.x, create.y, create.x + create.cx, create.y + create.cy};
+    if (create.lpszClass != nullptr) {
+        s.className = IS_INTRESOURCE(create.lpszClass) ? "#" + std::to_string(LOWORD(create.lpszClass))
+                                                       : std::string(create.lpszClass);
+    }
+    HWND parent = create.hwndParent == HWND_MESSAGE ? nullptr : create.hwndParent;
+    auto p = t.windows.find(parent);
+    if (p != t.windows.end()) {
+        s.parent = parent;
+        p->second.children.push_back(hwnd);
+    }
+    if ((s.style & WS_CHILD) != 0) {
+        s.id = reinterpret_cast<LONG_PTR>(create.hMenu);
+    }
+    changed();
+}
+
+void runCreationHook(HWND hwnd)
+{
+    CreationHook hook = nextCreation;
+    nextCreation = CreationHook{};
+    if (hook.hook != nullptr) {
+        hook.hook(hwnd, hook.context);
+    }
+}
+
+void destroyChildWindows(HWND hwnd)
+{
+    std::vector<HWND> children;
+    withState(hwnd, [&](State &s) { children = s.children; });
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        DestroyWindow(*it);
+    }
+}
+
+void forgetWindowState(HWND hwnd)
+{
+    Table &t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.windows.find(hwnd);
+    if (it == t.windows.end()) {
+        return;
+    }
+    auto parent = t.windows.find(it->second.parent);
+    if (parent != t.windows.end()) {
+        std::erase(parent->second.children, hwnd);
+    }
+    for (HWND child : it->second.children) {
+        auto c = t.windows.find(child);
+        if (c != t.windows.end()) {
+            c->second.parent = nullptr;
+        }
+    }
+    t.windows.erase(it);
+    std::erase_if(t.focus, [hwnd](const auto &e) { return e.second == hwnd; });
+    std::erase_if(t.active, [hwnd](const auto &e) { return e.second == hwnd; });
+    changed();
+}
+
+bool defaultTextMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result)
+{
+    switch (message) {
+    case WM_SETTEXT: {
+        const char *text = reinterpret_cast<const char *>(lParam);
+        result = withState(hwnd, [&](State &s) { s.text = text != nullptr ? text : ""; });
+        changed();
+        return true;
+    }
+    case WM_GETTEXT: {
+        char *out = reinterpret_cast<char *>(lParam);
+        size_t size = wParam;
+        result = 0;
+        if (out == nullptr || size == 0) {
+            return true;
+        }
+        withState(hwnd, [&](State &s) {
+            size_t n = std::min(s.text.size(), size - 1);
+            std::memcpy(out, s.text.data(), n);
+            out[n] = '\0';
+            result = static_cast<LRESULT>(n);
+        });
+        return true;
+    }
+    case WM_GETTEXTLENGTH:
+        result = 0;
+        withState(hwnd, [&](State &s) { result = static_cast<LRESULT>(s.text.size()); });
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace win32
+
+extern "C" {
+
+HWND WINAPI GetParent(HWND hwnd)
+{
+    HWND parent = nullptr;
+    win32::withState(hwnd, [&](win32::State &s) { parent = s.parent; });
+    return parent;
+}
+
+HWND WINAPI GetWindow(HWND hwnd, UINT relation)
+{
+    win32::Table &t = win32::table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.windows.find(hwnd);
+    if (it == t.windows.end()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    switch (relation) {
+    case GW_CHILD:
+        return it->second.children.empty() ? nullptr : it->second.children.front();
+    case GW_HWNDNEXT:
+        return win32::sibling(t, hwnd, 1);
+    case GW_HWNDPREV:
+        return win32::sibling(t, hwnd, -1);
+    case GW_OWNER:
+        return nullptr;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+}
+
+HWND WINAPI GetDlgItem(HWND dialog, int id)
+{
+    win32::Table &t = win32::table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.windows.find(dialog);
+    if (it == t.windows.end()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    for (HWND child : it->second.children) {
+        auto c = t.windows.find(child);
+        if (c != t.windows.end() && static_cast<int>(c->second.id) == id) {
+            return child;
+        }
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+}
+
+int WINAPI GetDlgCtrlID(HWND hwnd)
+{
+    return static_cast<int>(GetWindowLongPtrA(hwnd, GWL_ID));
+}
+
+HWND WINAPI GetDesktopWindow(void)
+{
+    // The desktop is no window of the table: it has no procedure and never dies.
+    return reinterpret_cast<HWND>(intptr_t{-16});
+}
+
+BOOL WINAPI IsChild(HWND parent, HWND hwnd)
+{
+    for (HWND p = GetParent(hwnd); p != nullptr; p = GetParent(p)) {
+        if (p == parent) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index)
+{
+    if (index == GWLP_WNDPROC) {
+        std::shared_ptr<win32::Window> window = win32::lookupWindow(hwnd);
+        return window ? reinterpret_cast<LONG_PTR>(window->proc) : 0;
+    }
+    LONG_PTR value = 0;
+    win32::withState(hwnd, [&](win32::State &s) {
+        switch (index) {
+        case GWL_STYLE: value = static_cast<LONG_PTR>(s.style); break;
+        case GWL_EXSTYLE: value = static_cast<LONG_PTR>(s.exStyle); break;
+        case GWL_ID: value = s.id; break;
+        default: {
+            auto it = s.extra.find(index);
+            value = it == s.extra.end() ? 0 : it->second;
+        }
+        }
+    });
+    return value;
+}
+
+LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
+{
+    if (index == GWLP_WNDPROC) {
+        // The procedure is read on the window's thread only, so only that
+        // thread may replace it.
+        std::shared_ptr<win32::Window> window = win32::lookupWindow(hwnd);
+        if (!window || value == 0 || window->threadId != win32::currentThreadId()) {
+            SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        WNDPROC old = window->proc;
+        window->proc = reinterpret_cast<WNDPROC>(value);
+        return reinterpret_cast<LONG_PTR>(old);
+    }
+    LONG_PTR old = 0;
+    win32::withState(hwnd, [&](win32::State &s) {
+        switch (index) {
+        case GWL_STYLE:
+            old = static_cast<LONG_PTR>(s.style);
+            s.style = static_cast<DWORD>(value);
+            break;
+        case GWL_EXSTYLE:
+            old = static_cast<LONG_PTR>(s.exStyle);
+            s.exStyle = static_cast<DWORD>(value);
+            break;
+        case GWL_ID:
+            old = s.id;
+            s.id = value;
+            break;
+        default:
+            old = s.extra[index];
+            s.extra[index] = value;
+        }
+    });
+    win32::changed();
+    return old;
+}
+
+int WINAPI GetClassNameA(HWND hwnd, LPSTR name, int size)
+{
+    if (name == nullptr || size <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    int n = 0;
+    name[0] = '\0';
+    win32::withState(hwnd, [&](win32::State &s) {
+        n = static_cast<int>(std::min(s.className.size(), static_cast<size_t>(size) - 1));
+        std::memcpy(name, s.className.data(), static_cast<size_t>(n));
+        name[n] = '\0';
+    });
+    return n;
+}
+
+BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text)
+{
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0 ? TRUE : FALSE;
+}
+
+int WINAPI GetWindowTextA(HWND hwnd, LPSTR text, int size)
+{
+    if (text == nullptr || size <= 0) {
+        return 0;
+    }
+    text[0] = '\0';
+    return static_cast<int>(
+        SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
+}
+
+int WINAPI GetWindowTextLengthA(HWND hwnd)
+{
+    return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable)
+{
+    bool wasDisabled = false;
+    bool change = false;
+    if (!win32::withState(hwnd, [&](win32::State &s) {
+            wasDisabled = (s.style & WS_DISABLED) != 0;
+            change = wasDisabled == (enable != FALSE);
+            s.style = enable ? (s.style & ~WS_DISABLED) : (s.style | WS_DISABLED);
+        })) {
+        return FALSE;
+    }
+    if (change) {
+        win32::changed();
+        if (!enable && GetFocus() == hwnd) {
+            SetFocus(nullptr);
+        }
+        SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    }
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsWindowEnabled(HWND hwnd)
+{
+    bool enabled = false;
+    win32::withState(hwnd, [&](win32::State &s) { enabled = (s.style & WS_DISABLED) == 0; });
+    return enabled ? TRUE : FALSE;
+}
+
+BOOL WINAPI ShowWindow(HWND hwnd, int command)
+{
+    bool wasVisible = false;
+    bool show = command != SW_HIDE;
+    RECT rect{};
+    if (!win32::withState(hwnd, [&](win32::State &s) {
+            wasVisible = (s.style & WS_VISIBLE) != 0;
+            s.style = show ? (s.style | WS_VISIBLE) : (s.style & ~WS_VISIBLE);
+            rect = s.rect;
+        })) {
+        return FALSE;
+    }
+    if (wasVisible != show) {
+        win32::changed();
+        if (!show && GetFocus() == hwnd) {
+            SetFocus(nullptr);
+        }
+        SendMessageA(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+        WINDOWPOS pos{hwnd, nullptr, rect.left, rect.top, rect.right - rect.left,
+                      rect.bottom - rect.top, show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW};
+        SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsWindowVisible(HWND hwnd)
+{
+    win32::Table &t = win32::table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    for (HWND w = hwnd; w != nullptr;) {
+        auto it = t.windows.find(w);
+        if (it == t.windows.end() || (it->second.style & WS_VISIBLE) == 0) {
+            return FALSE;
+        }
+        w = it->second.parent;
+    }
+    return hwnd != nullptr ? TRUE : FALSE;
+}
+
+HWND WINAPI SetFocus(HWND hwnd)
+{
+    DWORD thread = win32::currentThreadId();
+    HWND old = nullptr;
+    {
+        win32::Table &t = win32::table();
+        std::lock_guard<std::mutex> guard(t.lock);
+        if (hwnd != nullptr && t.windows.find(hwnd) == t.windows.end()) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        old = t.focus[thread];
+        t.focus[thread] = hwnd;
+    }
+    if (old != hwnd) {
+        win32::changed();
+        if (old != nullptr) {
+            SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+        }
+        if (hwnd != nullptr) {
+            SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+        }
+    }
+    return old;
+}
+
+HWND WINAPI GetFocus(void)
+{
+    win32::Table &t = win32::table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.focus.find(win32::currentThreadId());
+    return it == t.focus.end() ? nullptr : it->second;
+}
+
+HWND WINAPI SetActiveWindow(HWND hwnd)
+{
+    win32::Table &t = win32::table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    HWND &slot = t.active[win32::currentThreadId()];
+    HWND old = slot;
+    slot = hwnd;
+    return old;
+}
+
+HWND WINAPI GetActiveWindow(void)
+{
+    win32::Table &t = win32::table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.active.find(win32::currentThreadId());
+    return it == t.active.end() ? nullptr : it->second;
+}
+
+BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect)
+{
+    if (rect == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return win32::withState(hwnd, [&](win32::State &s) { *rect = s.rect; }) ? TRUE : FALSE;
+}
+
+BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect)
+{
+    if (!GetWindowRect(hwnd, rect)) {
+        return FALSE;
+    }
+    *rect = RECT{0, 0, rect->right - rect->left, rect->bottom - rect->top};
+    return TRUE;
+}
+
+BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL)
+{
+    bool ok = win32::withState(hwnd, [&](win32::State &s) { s.rect = RECT{x, y, x + width, y + height}; });
+    win32::changed();
+    return ok ? TRUE : FALSE;
+}
+
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags)
+{
+    bool ok = win32::withState(hwnd, [&](win32::State &s) {
+        if ((flags & SWP_NOMOVE) == 0) {
+            LONG w = s.rect.right - s.rect.left;
+            LONG h = s.rect.bottom - s.rect.top;
+            s.rect = RECT{x, y, x + w, y + h};
+        }
+        if ((flags & SWP_NOSIZE) == 0) {
+            s.rect.right = s.rect.left + cx;
+            s.rect.bottom = s.rect.top + cy;
+        }
+    });
+    if (!ok) {
+        return FALSE;
+    }
+    win32::changed();
+    if ((flags & SWP_SHOWWINDOW) != 0) {
+        ShowWindow(hwnd, SW_SHOW);
+    } else if ((flags & SWP_HIDEWINDOW) != 0) {
+        ShowWindow(hwnd, SW_HIDE);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI InvalidateRect(HWND hwnd, LPCRECT, BOOL)
+{
+    win32::changed();
+    return IsWindow(hwnd);
+}
+
+BOOL WINAPI UpdateWindow(HWND hwnd)
+{
+    return IsWindow(hwnd);
+}
+
+LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return proc != nullptr ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+void WINAPI QlHookNextCreation(QlCreationHook hook, void *context)
+{
+    win32::nextCreation = win32::CreationHook{hook, context};
+}
+
+DWORD WINAPI QlWindowChangeCount(void)
+{
+    return win32::changes.load(std::memory_order_relaxed);
+}
+
+}  // extern "C"

@@ -1,0 +1,240 @@
+// Modal dialogs under the script driver: the loop, the keys, message boxes,
+// nested modal loops and timers.
+#include <gtest/gtest.h>
+
+#include <mfc/afxwin.h>
+
+#include "script_fixture.h"
+
+namespace {
+
+class LoginDialog : public CDialog {
+public:
+    LoginDialog() : CDialog(100) {}
+    CString user;
+    CString password;
+    int remember = 0;
+    int rememberClicks = 0;
+
+protected:
+    void DoDataExchange(CDataExchange *dx) override
+    {
+        DDX_Text(dx, 101, user);
+        DDX_Text(dx, 102, password);
+        DDX_Check(dx, 103, remember);
+    }
+    afx_msg void OnRemember() { ++rememberClicks; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(LoginDialog, CDialog)
+    ON_BN_CLICKED(103, OnRemember)
+END_MESSAGE_MAP()
+
+TEST(ModalDialog, ScriptTypesIntoTheFieldsAndEnterPressesOk)
+{
+    ScriptRun run("type 101 alice\ntype 102 secret\nclick 103\nenter");
+    LoginDialog dialog;
+    dialog.password = "old";
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_STREQ(dialog.user, "ALICE");
+    EXPECT_STREQ(dialog.password, "oldsecret");
+    // A check box that is not automatic only reports the click.
+    EXPECT_EQ(dialog.rememberClicks, 1);
+    EXPECT_EQ(dialog.remember, 0);
+    EXPECT_EQ(run.transcript(),
+              "=== dialog 100 \"Log In\"\n"
+              "  static       -1 \"&User:\"\n"
+              "  edit        101 \"\" focus\n"
+              "  static       -1 \"&Password:\"\n"
+              "  edit        102 \"***\"\n"
+              "  check       103 \"&Remember\"\n"
+              "  default       1 \"&OK\"\n"
+              "  button        2 \"&Cancel\"\n"
+              "> type 101 alice\n"
+              "=== dialog 100 \"Log In\"\n"
+              "  static       -1 \"&User:\"\n"
+              "  edit        101 \"ALICE\" focus\n"
+              "  static       -1 \"&Password:\"\n"
+              "  edit        102 \"***\"\n"
+              "  check       103 \"&Remember\"\n"
+              "  default       1 \"&OK\"\n"
+              "  button        2 \"&Cancel\"\n"
+              "> type 102 secret\n"
+              "=== dialog 100 \"Log In\"\n"
+              "  static       -1 \"&User:\"\n"
+              "  edit        101 \"ALICE\"\n"
+              "  static       -1 \"&Password:\"\n"
+              "  edit        102 \"*********\" focus\n"
+              "  check       103 \"&Remember\"\n"
+              "  default       1 \"&OK\"\n"
+              "  button        2 \"&Cancel\"\n"
+              "> click 103\n"
+              "=== dialog 100 \"Log In\"\n"
+              "  static       -1 \"&User:\"\n"
+              "  edit        101 \"ALICE\"\n"
+              "  static       -1 \"&Password:\"\n"
+              "  edit        102 \"*********\"\n"
+              "  check       103 \"&Remember\" focus\n"
+              "  default       1 \"&OK\"\n"
+              "  button        2 \"&Cancel\"\n"
+              "> enter\n");
+}
+
+TEST(ModalDialog, EscapeCancelsWithoutReadingTheFields)
+{
+    ScriptRun run("type 101 bob\nescape");
+    LoginDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_STREQ(dialog.user, "");
+}
+
+class ControlsDialog : public CDialog {
+public:
+    ControlsDialog() : CDialog(110) {}
+    int commands = 0;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == IDOK) {
+            ++commands;
+        }
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+
+TEST(ModalDialog, EnterDoesNothingWhileTheDefaultButtonIsDisabled)
+{
+    ScriptRun run("enter\nescape");
+    ControlsDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.commands, 0);
+}
+
+TEST(ModalDialogDeathTest, CommandOnADisabledOrHiddenControlEndsTheScript)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScriptRun run("click 1");
+            ControlsDialog().DoModal();
+        },
+        testing::ExitedWithCode(2), "control 1 is disabled");
+    EXPECT_EXIT(
+        {
+            ScriptRun run("click 123");
+            ControlsDialog().DoModal();
+        },
+        testing::ExitedWithCode(2), "control 123 is hidden");
+    EXPECT_EXIT(
+        {
+            ScriptRun run("type 101 x");
+            LoginDialog().DoModal();
+        },
+        testing::ExitedWithCode(3), "the script ended while a window is open");
+}
+
+TEST(MessageBoxes, TheScriptAnswersThemAndTheTranscriptShowsThem)
+{
+    struct Case {
+        UINT type;
+        const char *script;
+        int answer;
+        const char *shown;
+    } cases[] = {
+        {MB_OK | MB_ICONSTOP, "enter", IDOK, "=== message box \"Caption\" stop\n"},
+        {MB_OK, "escape", IDOK, "=== message box \"Caption\"\n"},
+        {MB_YESNO | MB_ICONQUESTION, "click 7", IDNO, "  button        7 \"&No\"\n"},
+        {MB_YESNO, "escape\nenter", IDYES, "  default       6 \"&Yes\" focus\n"},
+        {MB_OKCANCEL | MB_ICONEXCLAMATION, "escape", IDCANCEL, "exclamation\n"},
+        {MB_RETRYCANCEL | MB_ICONINFORMATION, "click 4", IDRETRY, "information\n"},
+    };
+    for (const Case &c : cases) {
+        ScriptRun run(c.script);
+        EXPECT_EQ(MessageBoxA(nullptr, "Text", "Caption", c.type), c.answer) << c.script;
+        EXPECT_NE(run.transcript().find(c.shown), std::string::npos) << run.transcript();
+        EXPECT_NE(run.transcript().find("  static    65535 \"Text\"\n"), std::string::npos);
+    }
+}
+
+// A dialog whose button opens a second modal dialog from its handler;
+// messages posted meanwhile are dispatched by the inner loop.
+class OuterDialog : public CDialog {
+public:
+    OuterDialog() : CDialog(100) {}
+    INT_PTR innerResult = 0;
+    int posted = 0;
+    int postedSeenInside = -1;
+
+protected:
+    afx_msg void OnRemember()
+    {
+        PostMessage(WM_APP);
+        LoginDialog inner;
+        innerResult = inner.DoModal();
+        postedSeenInside = posted;
+    }
+    afx_msg LRESULT OnPosted(WPARAM, LPARAM)
+    {
+        ++posted;
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OuterDialog, CDialog)
+    ON_BN_CLICKED(103, OnRemember)
+    ON_MESSAGE(WM_APP, OnPosted)
+END_MESSAGE_MAP()
+
+TEST(ModalDialog, AModalDialogOpensFromAHandlerWhileAnotherModalLoopRuns)
+{
+    ScriptRun run("click 103\nwait\nexpect \"Log In\"\ntype 101 inner\nenter\ntype 101 outer\nenter");
+    OuterDialog outer;
+    ASSERT_EQ(outer.DoModal(), IDOK);
+    EXPECT_EQ(outer.innerResult, IDOK);
+    EXPECT_EQ(outer.postedSeenInside, 1);
+    EXPECT_EQ(outer.posted, 1);
+    // The outer dialog's field was left alone by the inner one.
+    std::string t = run.transcript();
+    EXPECT_NE(t.find("\"INNER\""), std::string::npos);
+    EXPECT_NE(t.find("\"OUTER\""), std::string::npos);
+}
+
+class TimerDialog : public CDialog {
+public:
+    TimerDialog() : CDialog(100) {}
+    int ticks = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetTimer(1, 10);
+        GetDlgItem(1)->EnableWindow(FALSE);
+        return TRUE;
+    }
+    afx_msg void OnTimer(UINT_PTR id)
+    {
+        if (id == 1 && ++ticks == 3) {
+            KillTimer(1);
+            GetDlgItem(1)->EnableWindow(TRUE);
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TimerDialog, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(ModalDialog, WaitLetsTimersRunUntilTheProgramIsIdle)
+{
+    ScriptRun run("wait\nclick 1");
+    TimerDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.ticks, 3);
+}
+
+}  // namespace
