@@ -56,6 +56,12 @@ struct CreationHook {
 };
 thread_local CreationHook nextCreation;
 
+// CW_USEDEFAULT, and anything past what a front end could show, is placed at 0.
+LONG placed(int v)
+{
+    return v < -32768 || v > 32767 ? 0 : v;
+}
+
 void changed()
 {
     changes.fetch_add(1, std::memory_order_relaxed);
@@ -105,7 +111,8 @@ void recordWindowState(HWND hwnd, const CREATESTRUCTA &create)
     s.style = static_cast<DWORD>(create.style);
     s.exStyle = create.dwExStyle;
     s.text = create.lpszName != nullptr && !IS_INTRESOURCE(create.lpszName) ? create.lpszName : "";
-    s.rect = RECT{create.x, create.y, create.x + create.cx, create.y + create.cy};
+    s.rect = RECT{placed(create.x), placed(create.y), placed(create.x) + placed(create.cx),
+                  placed(create.y) + placed(create.cy)};
     if (create.lpszClass != nullptr) {
         s.className = IS_INTRESOURCE(create.lpszClass) ? "#" + std::to_string(LOWORD(create.lpszClass))
                                                        : std::string(create.lpszClass);
