@@ -1,10 +1,16 @@
 // The simulator as a program:
-//   qlsim [CONFIG|- [PORT_OFFSET]]
+//   qlsim [--log] [CONFIG|- [PORT_OFFSET]]
 // CONFIG defaults to (and "-" stands for) the built-in default.conf; the
 // port offset defaults to QL_IPX_PORT_OFFSET, like the client's. Prints
 // "ready" once it listens, then serves until SIGINT, SIGTERM or the end of
-// its standard input.
+// its standard input. With --log it also prints a line for each request it
+// receives: where it came in and the request's name.
 #include "sim/simulator.h"
+
+#include "client/asn1/modules.h"
+#include "client/asn1/schema.h"
+
+#include <quillon/framing.h>
 
 #include <poll.h>
 #include <signal.h>
@@ -14,13 +20,43 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: qlsim [CONFIG|- [PORT_OFFSET]]\n");
+    std::fprintf(stderr, "usage: qlsim [--log] [CONFIG|- [PORT_OFFSET]]\n");
     return 2;
+}
+
+// "CSTAMakeCall" for a request of a module the simulator logs by name.
+std::string requestName(const MessageHeader& h) {
+    const ql::asn1::Module* module = h.messageClass == acsRequest    ? &ql::asn1::acs_asn_tbl
+                                     : h.messageClass == cstaRequest ? &ql::asn1::csta_asn_tbl
+                                                                     : nullptr;
+    const ql::asn1::Type* type = module ? ql::asn1::pduType(*module, h.messageType) : nullptr;
+    if (type && type->name) return type->name;
+    return "class " + std::to_string(h.messageClass) + " type " + std::to_string(h.messageType);
+}
+
+// Prints each request as it is recorded, until `stop`. The record holds
+// octets only; the log names requests and never shows what they carry.
+void logRequests(const qlsim::Simulator& sim, const std::atomic<bool>& stop) {
+    size_t logged = 0;
+    for (bool last = false; !last;) {
+        last = stop;  // after the stop, one more pass prints what is left
+        if (!last && !sim.waitReceived(logged + 1, 100)) continue;
+        const auto received = sim.received();
+        for (; logged < received.size(); ++logged) {
+            const qlsim::ReceivedMessage& m = received[logged];
+            if (m.source == qlsim::Source::sap || !m.wellFormed) continue;
+            const std::string where = m.source == qlsim::Source::nameServer ? "name server" : m.service;
+            std::printf("qlsim: %s: %s\n", where.c_str(), requestName(m.header).c_str());
+        }
+        std::fflush(stdout);
+    }
 }
 
 bool parseOffset(const char* text, uint16_t& out) {
@@ -48,6 +84,8 @@ void waitForEnd(int signals) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool log = argc > 1 && std::string(argv[1]) == "--log";
+    if (log) --argc, ++argv;
     if (argc > 3) return usage();
     const std::string path = argc > 1 && std::string(argv[1]) != "-" ? argv[1] : QLSIM_DEFAULT_CONF;
     std::string error;
@@ -80,7 +118,12 @@ int main(int argc, char** argv) {
     }
     std::printf("ready\n");
     std::fflush(stdout);
+    std::atomic<bool> stopLog{false};
+    std::thread logger;
+    if (log) logger = std::thread(logRequests, std::cref(*sim), std::cref(stopLog));
     waitForEnd(signals);
+    stopLog = true;
+    if (logger.joinable()) logger.join();
     sim->stop();
     return 0;
 }

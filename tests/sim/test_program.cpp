@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ipxnet/address.h>
+#include <quillon/acs.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,10 +91,12 @@ private:
 // The program serving the default configuration. An offset found free can
 // be taken by another test program before the simulator binds it, so a start
 // that fails is tried again on another offset.
-std::unique_ptr<Program> startReady(uint16_t& offset) {
+std::unique_ptr<Program> startReady(uint16_t& offset, std::vector<std::string> options = {}) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         offset = freeOffset();
-        auto program = std::make_unique<Program>(std::vector<std::string>{"-", std::to_string(offset)});
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-", std::to_string(offset)});
+        auto program = std::make_unique<Program>(args);
         if (program->firstLine() == "ready") return program;
     }
     return nullptr;
@@ -119,6 +124,22 @@ TEST(SimProgram, EndsOnSigterm) {
     Program& program = *started;
     program.signal(SIGTERM);
     EXPECT_EQ(program.exitStatus(5000), 0);
+}
+
+TEST(SimProgram, LogNamesEachRequestAndWhereItCameIn) {
+    uint16_t offset = 0;
+    auto started = startReady(offset, {"--log"});
+    ASSERT_TRUE(started);
+    ipxnet::Settings settings;
+    settings.port_offset = offset;
+    auto client = SpxClient::connect(settings, ipxnet::local_ipx_address(0x4000, settings));
+    ASSERT_TRUE(client);
+    ACSNameSrvRequest request{};
+    request.streamType = cstaStream;
+    ASSERT_TRUE(client->request(ACSNameSrvRequest_PDU, &request));
+    EXPECT_EQ(started->firstLine(), "qlsim: name server: ACSNameSrvRequest");
+    started->closeInput();
+    EXPECT_EQ(started->exitStatus(5000), 0);
 }
 
 TEST(SimProgram, RefusesBadArguments) {
