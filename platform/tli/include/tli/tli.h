@@ -5,7 +5,8 @@
  *
  * An endpoint is a real file descriptor: poll and select see it readable when
  * t_rcv (or t_rcvudata, t_rcvconnect) has something to hand out or an event
- * is waiting for t_look. O_NONBLOCK on the descriptor (given to t_open or set
+ * is waiting for t_look (while an SPX packet arrives in parts, its header
+ * alone may wake the caller once; platform/tli/README.md). O_NONBLOCK on the descriptor (given to t_open or set
  * later with fcntl) makes the calls fail with TNODATA or TFLOW instead of
  * waiting. Usable from C. */
 #ifndef QL_TLI_TLI_H
