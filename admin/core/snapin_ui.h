@@ -12,6 +12,8 @@
 
 namespace qladmin {
 
+class CreateObjectModel;
+
 class SnapinUi {
 public:
     virtual ~SnapinUi() = default;
@@ -23,6 +25,11 @@ public:
     virtual int runProgress(HWND parent, const std::string& status) = 0;
     // Runs the AlarmDialog modally, without a parent.
     virtual void runAlarm(const std::string& qserverObject, const std::string& text) = 0;
+    // Runs the Create Object dialog modally over `parent`: -1 when
+    // cancelled, else what CreateObjectModel::create ended it with.
+    virtual int runCreateObject(HWND /*parent*/, CreateObjectModel&) { return -1; }
+    // Runs the Qserver Utility dialog modally over `parent`.
+    virtual void runQserverUtility(HWND /*parent*/) {}
     // The percent text of the running progress dialog changed.
     virtual void showProgress(const std::string&) {}
     virtual void beginWaitCursor() {}
