@@ -112,7 +112,7 @@ int t_unbind(int fd) {
     // A socket cannot give its address back: a fresh one takes its place.
     if (const int error = renew_socket(fd, *endpoint)) return fail_system(error);
     endpoint->state = State::unbound;
-    endpoint->datagram_offset = 0;
+    endpoint->forget_connection();
     return 0;
 }
 

@@ -44,6 +44,17 @@ struct Endpoint {
     // What the kernel did not take of the last packet sent.
     ipxnet::SpxSender sender;
 
+    // Forgets everything of the last connection (its socket was replaced).
+    void forget_connection() {
+        connection_id = 0;
+        peer = {};
+        packet_left = 0;
+        packet_ends_message = false;
+        low_water = 0;
+        if (!sender.idle()) sender = ipxnet::SpxSender();
+        datagram_offset = 0;
+    }
+
     // IPX: the bytes of the waiting datagram already handed out by reads
     // with T_MORE, and room to skip them when the datagram is read again.
     size_t datagram_offset = 0;

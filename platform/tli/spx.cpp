@@ -388,9 +388,7 @@ int t_snddis(int fd, struct t_call *call) {
     spx_release(fd, *endpoint);
     if (const int error = renew_socket(fd, *endpoint)) return fail_system(error);
     endpoint->state = State::idle;
-    endpoint->packet_left = 0;
-    endpoint->low_water = 0;
-    endpoint->sender = ipxnet::SpxSender();
+    endpoint->forget_connection();
     return 0;
 }
 

@@ -348,6 +348,42 @@ TEST_F(SpxTest, APacketCutByTheEndOfTheConnectionIsADisconnect) {
     EXPECT_EQ(t_look(fd), T_DISCONNECT);
 }
 
+TEST_F(SpxTest, TheSameEndpointConnectsAgainAfterAReset) {
+    std::unique_ptr<SpxConnection> server;
+    const int fd = connect_spx(server);
+    ASSERT_TRUE(server);
+    const auto first = pattern(4000, 11);
+    ASSERT_EQ(server->send(first.data(), first.size()), 0);
+    ASSERT_TRUE(readable(fd, 5000));
+    char buffer[4096];
+    int flags = 0;
+    ASSERT_EQ(t_rcv(fd, buffer, 1000, &flags), 1000);
+    server->abort();
+    server.reset();
+    while (t_rcv(fd, buffer, sizeof buffer, &flags) >= 0) {
+    }
+    EXPECT_EQ(t_errno, TLOOK);
+
+    // The same endpoint, unbound, bound and connected again.
+    ASSERT_EQ(t_unbind(fd), 0);
+    ASSERT_EQ(t_bind(fd, nullptr, nullptr), 0);
+    set_blocking(fd, false);
+    const ipxnet::IpxAddress to = listener_->address();
+    t_call call{};
+    call.addr = in_buffer(&to, sizeof to);
+    ASSERT_EQ(t_connect(fd, &call, nullptr), -1);
+    int error = 0;
+    server = listener_->accept(5000, error);
+    ASSERT_TRUE(server);
+    ASSERT_TRUE(readable(fd, 5000));
+    ASSERT_EQ(t_rcvconnect(fd, nullptr), 0);
+    set_blocking(fd, true);
+    ASSERT_EQ(server->send("hello", 5), 0);
+    ASSERT_EQ(t_rcv(fd, buffer, sizeof buffer, &flags), 5);
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(std::memcmp(buffer, "hello", 5), 0);
+}
+
 TEST_F(SpxTest, SnddisEndsInOrderWithNothingLost) {
     std::unique_ptr<SpxConnection> server;
     const int fd = connect_spx(server);
