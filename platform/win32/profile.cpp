@@ -18,14 +18,18 @@
 namespace win32 {
 namespace {
 
+// A line of a section: an entry, or a line that is none (a comment, say),
+// kept as it stands so that a write loses nothing of the file.
 struct Entry {
     std::string name;
     std::string value;
+    bool raw = false;
 };
 
 struct Section {
     std::string name;
     std::vector<Entry> entries;
+    bool head = false;  // the lines before the first section
 };
 
 std::mutex &profileLock()
@@ -57,22 +61,24 @@ std::string pathOf(const char *file)
 
 std::vector<Section> readFile(const std::string &path)
 {
-    std::vector<Section> sections;
+    std::vector<Section> sections{Section{"", {}, true}};
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        if (line.size() >= 2 && line.front() == '[' && line.find(']') != std::string::npos) {
-            sections.push_back(Section{line.substr(1, line.find(']') - 1), {}});
+        size_t close = line.find(']');
+        if (line.size() >= 2 && line.front() == '[' && close == line.size() - 1) {
+            sections.push_back(Section{line.substr(1, close - 1), {}, false});
             continue;
         }
         size_t eq = line.find('=');
-        if (eq == std::string::npos || sections.empty()) {
+        if (eq == std::string::npos || sections.back().head) {
+            sections.back().entries.push_back(Entry{line, "", true});
             continue;
         }
-        sections.back().entries.push_back(Entry{line.substr(0, eq), line.substr(eq + 1)});
+        sections.back().entries.push_back(Entry{line.substr(0, eq), line.substr(eq + 1), false});
     }
     return sections;
 }
@@ -89,9 +95,11 @@ bool writeFile(const std::string &path, const std::vector<Section> &sections)
     }
     std::ostringstream out;
     for (const Section &s : sections) {
-        out << '[' << s.name << "]\n";
+        if (!s.head) {
+            out << '[' << s.name << "]\n";
+        }
         for (const Entry &e : s.entries) {
-            out << e.name << '=' << e.value << '\n';
+            out << e.name << (e.raw ? "" : "=") << e.value << '\n';
         }
     }
     std::string temp = path + ".new." + std::to_string(getpid());
@@ -121,11 +129,11 @@ bool safeName(const char *s)
 const Entry *find(const std::vector<Section> &sections, const char *section, const char *entry)
 {
     for (const Section &s : sections) {
-        if (!sameName(s.name, section)) {
+        if (s.head || !sameName(s.name, section)) {
             continue;
         }
         for (const Entry &e : s.entries) {
-            if (sameName(e.name, entry)) {
+            if (!e.raw && sameName(e.name, entry)) {
                 return &e;
             }
         }
@@ -180,8 +188,9 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR entry, LPCSTR valu
     std::lock_guard<std::mutex> guard(win32::profileLock());
     std::string path = win32::pathOf(file);
     std::vector<win32::Section> sections = win32::readFile(path);
-    auto s = std::find_if(sections.begin(), sections.end(),
-                          [&](const win32::Section &x) { return win32::sameName(x.name, section); });
+    auto s = std::find_if(sections.begin(), sections.end(), [&](const win32::Section &x) {
+        return !x.head && win32::sameName(x.name, section);
+    });
     if (entry == nullptr) {
         if (s != sections.end()) {
             sections.erase(s);
@@ -192,11 +201,11 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR entry, LPCSTR valu
         if (value == nullptr) {
             return TRUE;
         }
-        sections.push_back(win32::Section{section, {}});
+        sections.push_back(win32::Section{section, {}, false});
         s = sections.end() - 1;
     }
     auto e = std::find_if(s->entries.begin(), s->entries.end(),
-                          [&](const win32::Entry &x) { return win32::sameName(x.name, entry); });
+                          [&](const win32::Entry &x) { return !x.raw && win32::sameName(x.name, entry); });
     if (value == nullptr) {
         if (e != s->entries.end()) {
             s->entries.erase(e);
@@ -204,7 +213,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR entry, LPCSTR valu
     } else if (e != s->entries.end()) {
         e->value = value;
     } else {
-        s->entries.push_back(win32::Entry{entry, value});
+        s->entries.push_back(win32::Entry{entry, value, false});
     }
     return win32::writeFile(path, sections) ? TRUE : FALSE;
 }

@@ -117,7 +117,7 @@ private:
     size_t i_ = 0;
 };
 
-bool number(const std::string &w, long min, long max, long &out)
+bool number(const std::string &w, long long min, long long max, long &out)
 {
     static const std::map<std::string, long> names = {{"IDOK", 1}, {"IDCANCEL", 2}, {"IDC_STATIC", -1}};
     if (auto it = names.find(w); it != names.end()) {
@@ -126,11 +126,11 @@ bool number(const std::string &w, long min, long max, long &out)
     }
     char *end = nullptr;
     errno = 0;
-    long v = std::strtol(w.c_str(), &end, 0);
+    long long v = std::strtoll(w.c_str(), &end, 0);
     if (w.empty() || *end != '\0' || errno != 0 || v < min || v > max) {
         return false;
     }
-    out = v;
+    out = static_cast<long>(v);
     return true;
 }
 
@@ -147,7 +147,7 @@ bool flag(const std::string &w, const std::map<std::string, uint32_t> *own, uint
         return true;
     }
     long v = 0;
-    if (w.rfind("0x", 0) == 0 && number(w, 0, 0xFFFFFFFFL, v)) {
+    if (w.rfind("0x", 0) == 0 && number(w, 0, 0xFFFFFFFFLL, v)) {
         style |= static_cast<uint32_t>(v);
         return true;
     }

@@ -75,6 +75,19 @@ TEST_F(AppTest, TheIntlValuesHaveTheirDefaultsUntilSet)
     EXPECT_EQ(GetProfileIntA("intl", "idate", 0), 0u);
 }
 
+TEST_F(AppTest, AWriteKeepsTheRestOfTheFileAsItWas)
+{
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream file(dir / "win.ini");
+        file << "; kept\n[intl]\nsTime=.\nnot an entry\n[Other]\nKey=1\n";
+    }
+    ASSERT_TRUE(WriteProfileStringA("intl", "sDate", "-"));
+    std::ifstream file(dir / "win.ini");
+    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "; kept\n[intl]\nsTime=.\nnot an entry\nsDate=-\n[Other]\nKey=1\n");
+}
+
 TEST_F(AppTest, WaitCursorsNestAndRestoreTheCursorBefore)
 {
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
