@@ -221,8 +221,10 @@ void AFXAPI DDX_LBString(CDataExchange *dx, int id, CString &value)
         int i = static_cast<int>(SendMessageA(hwnd, LB_GETCURSEL, 0, 0));
         value.Empty();
         if (i >= 0) {
-            CListBox *list = static_cast<CListBox *>(CWnd::FromHandle(hwnd));
-            list->GetText(i, value);
+            LRESULT n = SendMessageA(hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+            SendMessageA(hwnd, LB_GETTEXT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(value.GetBufferSetLength(static_cast<int>(n) + 1)));
+            value.ReleaseBuffer();
         }
     } else if (value.IsEmpty()) {
         SendMessageA(hwnd, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);

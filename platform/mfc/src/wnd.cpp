@@ -2,6 +2,7 @@
 // maps, and the window calls.
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,30 @@ void unbind(HWND hwnd)
 {
     std::lock_guard<std::mutex> guard(maps().lock);
     maps().permanent.erase(hwnd);
+}
+
+// A temporary object of the class that goes with the window's class, so
+// that a program may take GetDlgItem's result as the control it is.
+std::unique_ptr<CWnd> temporaryFor(HWND hwnd)
+{
+    char name[32];
+    std::string cls = GetClassNameA(hwnd, name, sizeof name) > 0 ? name : "";
+    if (cls == WC_STATIC) {
+        return std::make_unique<CStatic>();
+    }
+    if (cls == WC_EDIT) {
+        return std::make_unique<CEdit>();
+    }
+    if (cls == WC_BUTTON) {
+        return std::make_unique<CButton>();
+    }
+    if (cls == WC_LISTBOX) {
+        return std::make_unique<CListBox>();
+    }
+    if (cls == WC_COMBOBOX) {
+        return std::make_unique<CComboBox>();
+    }
+    return std::make_unique<CWnd>();
 }
 
 }  // namespace
@@ -161,7 +186,7 @@ CWnd *CWnd::FromHandle(HWND hwnd)
     }
     auto &slot = temp[hwnd];
     if (!slot) {
-        slot = std::make_unique<CWnd>();
+        slot = temporaryFor(hwnd);
         slot->m_hWnd = hwnd;
     }
     return slot.get();

@@ -282,7 +282,8 @@ public:
     operator HWND() const { return m_hWnd; }
     HWND GetSafeHwnd() const { return m_hWnd; }
     // The object bound to the window; for a window of no object, a
-    // temporary one that lives until the window is gone.
+    // temporary one that lives until the window is gone, of the control
+    // class that goes with the window's class (CEdit for an edit, ...).
     static CWnd *FromHandle(HWND hwnd);
     static CWnd *FromHandlePermanent(HWND hwnd);
     BOOL Attach(HWND hwnd);
