@@ -11,13 +11,14 @@
 #include <stdio.h>
 #include <string.h>
 
-/* Waits up to ten seconds for the stream's next event and reads it. */
-static int nextEvent(StreamHandle stream, const char *what, unsigned char *event, uint16_t room) {
+/* Waits up to ten seconds for the stream's next event on its descriptor
+ * `fd` and reads it. */
+static int nextEvent(StreamHandle stream, int fd, const char *what, unsigned char *event, uint16_t room) {
     struct pollfd p;
     EventHeader header;
     uint16_t size = room, pending = 0;
     ResultCode rc;
-    p.fd = acsGetFile(stream);
+    p.fd = fd;
     p.events = POLLIN;
     p.revents = 0;
     if (p.fd < 0 || poll(&p, 1, 10000) != 1) {
@@ -42,25 +43,29 @@ int main(int argc, char **argv) {
     const char *called = argc > 5 ? argv[5] : "202";
     unsigned char event[1024];
     StreamHandle stream = 0;
+    int fd;
     ResultCode rc = acsOpenStream(&stream, libraryAssigned, 0, cstaStream, server, login, password,
                                   "unix_make_call", 1, "QL1-2", 0, 0, 0, 0, NULL);
     if (rc < 0) {
         printf("acsOpenStream failed with %d\n", (int)rc);
         return 1;
     }
-    if (!nextEvent(stream, "open", event, sizeof event)) return 1;
+    /* Asked while the stream is open: once the close is sent the stream no
+     * longer gives it, but the descriptor serves until the confirmation. */
+    fd = acsGetFile(stream);
+    if (!nextEvent(stream, fd, "open", event, sizeof event)) return 1;
 
     rc = cstaMakeCall(stream, 0, calling, called, NULL);
     if (rc < 0) {
         printf("cstaMakeCall failed with %d\n", (int)rc);
         return 1;
     }
-    if (!nextEvent(stream, "make call", event, sizeof event)) return 1;
+    if (!nextEvent(stream, fd, "make call", event, sizeof event)) return 1;
 
     rc = acsCloseStream(stream, 0, NULL);
     if (rc < 0) {
         printf("acsCloseStream failed with %d\n", (int)rc);
         return 1;
     }
-    return nextEvent(stream, "close", event, sizeof event) ? 0 : 1;
+    return nextEvent(stream, fd, "close", event, sizeof event) ? 0 : 1;
 }

@@ -90,6 +90,15 @@ struct AdminState {
     std::vector<QlinkState> qlinks;
     std::map<uint16_t, StreamRecord> openStreams;
     std::vector<StreamRecord> closedStreams;  // the newest last
+    // The switch-driver modules a Qserver can load (the Unix library's
+    // administration requests): added, loaded, unloaded and removed by name.
+    struct PbxModule {
+        std::string name;
+        bool autoLoad = false;
+        bool loaded = false;
+    };
+    std::vector<PbxModule> pbxModules;
+    std::time_t maxCountersSince = 0;  // when QsrvResetMax last ran
 };
 
 // A request's value decoded into the codec's own memory for the length of

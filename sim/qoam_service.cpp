@@ -8,6 +8,7 @@
 
 #include <quillon/qoam.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -206,8 +207,9 @@ Next driverInfoRequest(Call& call, const void*) {
         });
 }
 
-ConnectListEntry entryOf(const StreamRecord& r) {
-    ConnectListEntry e{};
+template <class Entry = ConnectListEntry>
+Entry entryOf(const StreamRecord& r) {
+    Entry e{};
     e.connectionID = r.id;
     putText(e.login, r.login);
     putText(e.appName, r.appName);
@@ -352,6 +354,133 @@ Next aboutRequest(Call& call, const void*) {
         });
 }
 
+// ---- The Unix library's range (45-69) ----------------------------------------
+
+Next serverTypeRequest(Call& call, const void*) {
+    QsrvGetServerTypeConfEvent conf{};
+    conf.serverType = 1;
+    conf.transportType = 1;  // SPX
+    return call.send(QsrvGetServerTypeConfEvent_PDU, &conf);
+}
+
+Next statInfoRequest(Call& call, const void*) {
+    QsrvGetStatInfoConfEvent conf{};
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        conf.numQlinks = static_cast<int32_t>(call.a.qlinks.size());
+        conf.usedSpxConns = conf.spxLogins = static_cast<int32_t>(call.a.openStreams.size());
+        conf.maxSpxLogins = conf.spxLogins;
+        conf.totalMemory = conf.maxMemory = 4096;
+    }
+    return call.send(QsrvGetStatInfoConfEvent_PDU, &conf);
+}
+
+// Not confirmed: the maxima start again from now.
+Next resetMaxRequest(Call& call, const void*) {
+    std::lock_guard<std::mutex> l(call.a.lock);
+    call.a.maxCountersSince = std::time(nullptr);
+    return Next::read;
+}
+
+// The open or the closed streams in the newer entry form.
+Next streamListNewRequest(Call& call, const void*) {
+    const bool open = call.v.header.messageType == QsrvGetConnectIDListNew_PDU;
+    std::vector<ConnectListEntryNew> records;
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        if (open)
+            for (const auto& e : call.a.openStreams) records.push_back(entryOf<ConnectListEntryNew>(e.second));
+        else
+            for (const StreamRecord& r : call.a.closedStreams) records.push_back(entryOf<ConnectListEntryNew>(r));
+    }
+    auto fill = [](auto& conf, uint32_t count, ConnectListEntryNew* first, int32_t left) {
+        conf.numLeft = left;
+        conf.clientInfo = {count, first};
+    };
+    if (open)
+        return call.parts<QsrvGetConnectIDNewConfEvent>(QsrvGetConnectIDNewConfEvent_PDU, records, fill);
+    return call.parts<QsrvGetOldConnectIDNewConfEvent>(QsrvGetOldConnectIDNewConfEvent_PDU, records, fill);
+}
+
+Next resourcesProRequest(Call& call, const void*) {
+    std::vector<QsrvDriverResourcePro> records;
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        for (const QlinkState& q : call.a.qlinks) {
+            if (!q.hasResource) continue;
+            QsrvDriverResourcePro r{};
+            r.drvRes = resourceOf(q);
+            r.tcpMaxConns = call.a.settings.maxTcpConns;
+            r.tcpMaxConnsUsed = q.tcpMaxConnsUsed;
+            putText(r.drvrVersion, call.s.config.drvrVer);
+            r.streamType = 1;
+            r.maxBytes = q.qldiBufSize;
+            r.msgTrace = q.msgTrace;
+            putText(r.qldiVersion, call.s.config.drvrVer);
+            records.push_back(r);
+        }
+    }
+    return call.parts<QsrvGetDriverResProConfEvent>(
+        QsrvGetDriverResProConfEvent_PDU, records,
+        [](QsrvGetDriverResProConfEvent& conf, uint32_t count, QsrvDriverResourcePro* first, int32_t left) {
+            conf.numLeft = left;
+            conf.drvInfo = {count, first};
+        });
+}
+
+Next fileInfoRequest(Call& call, const void*) {
+    QsrvGetFileInfoConfEvent conf{};
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        conf.elogSize = call.a.settings.elogSize;
+        conf.mtrSize = call.a.settings.mtrSize;
+    }
+    putText(conf.elogPath, "QSERVER/ELOG.LOG");
+    putText(conf.msgLogPath, "QSERVER/MSGTRACE.LOG");
+    return call.send(QsrvGetFileInfoConfEvent_PDU, &conf);
+}
+
+// All the modules in one answer (at most a list's bound of 256).
+Next pbxListRequest(Call& call, const void*) {
+    std::vector<PbxDLLInfo> records;
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        for (const auto& m : call.a.pbxModules) {
+            if (records.size() == 256) break;
+            PbxDLLInfo info{};
+            putText(info.pbxDLLName, m.name);
+            info.autoLoad = m.autoLoad;
+            info.status = m.loaded ? 1 : 0;
+            records.push_back(info);
+        }
+    }
+    QsrvGetPbxDllConfEvent conf{};
+    conf.list.count = static_cast<uint16_t>(records.size());
+    conf.list.list = records.data();
+    return call.send(QsrvGetPbxDllConfEvent_PDU, &conf);
+}
+
+// Add, load, unload, remove and the auto-load flag of a module by name
+// (the name is each record's first field); each is confirmed, a name the
+// Qserver does not know included.
+Next pbxChangeRequest(Call& call, const void* value) {
+    const uint16_t type = call.v.header.messageType;
+    const std::string name = static_cast<const char*>(value);
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        auto& modules = call.a.pbxModules;
+        auto it = std::find_if(modules.begin(), modules.end(), [&](const auto& m) { return m.name == name; });
+        if (type == QsrvAddPbx_PDU && it == modules.end()) modules.push_back({name});
+        if (it != modules.end()) {
+            if (type == QsrvLoadPbx_PDU) it->loaded = true;
+            if (type == QsrvUnloadPbx_PDU) it->loaded = false;
+            if (type == QsrvSetAutoLoad_PDU) it->autoLoad = static_cast<const QsrvSetAutoLoad*>(value)->autoLoad;
+            if (type == QsrvRemovePbx_PDU) modules.erase(it);
+        }
+    }
+    return call.confirm(static_cast<uint16_t>(type + 1));
+}
+
 using Operation = Next (*)(Call&, const void*);
 struct Route {
     uint16_t type;
@@ -386,6 +515,19 @@ const Route kRequests[] = {
     {QsrvSetAutoAdmin_PDU, setRequest},
     {QsrvSetSdbLogOptions_PDU, setRequest},
     {QsrvGetSdbLogOptions_PDU, sdbLogRequest},
+    {QsrvGetServerType_PDU, serverTypeRequest},
+    {QsrvGetStatInfo_PDU, statInfoRequest},
+    {QsrvResetMax_PDU, resetMaxRequest},
+    {QsrvGetConnectIDListNew_PDU, streamListNewRequest},
+    {QsrvGetOldConnectIDNew_PDU, streamListNewRequest},
+    {QsrvGetDriverResourcesPro_PDU, resourcesProRequest},
+    {QsrvGetFileInfo_PDU, fileInfoRequest},
+    {QsrvGetPbxDll_PDU, pbxListRequest},
+    {QsrvSetAutoLoad_PDU, pbxChangeRequest},
+    {QsrvAddPbx_PDU, pbxChangeRequest},
+    {QsrvLoadPbx_PDU, pbxChangeRequest},
+    {QsrvRemovePbx_PDU, pbxChangeRequest},
+    {QsrvUnloadPbx_PDU, pbxChangeRequest},
 };
 
 }  // namespace

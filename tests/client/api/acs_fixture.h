@@ -59,9 +59,11 @@ struct Event {
 
 class AcsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { startSimulator(kConfig); }
+    // One simulator for the test program, on a network of its own.
+    static void startSimulator(const char* text) {
         std::string error;
-        auto config = qlsim::Config::parse(kConfig, error);
+        auto config = qlsim::Config::parse(text, error);
         ASSERT_TRUE(config) << error;
         sim = qlsim::Simulator::startOnFreeOffset(*config, error);
         ASSERT_TRUE(sim) << error;
