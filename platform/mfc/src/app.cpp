@@ -110,7 +110,16 @@ int CWinApp::Run()
         LONG idleCount = 0;
         while (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && OnIdle(idleCount++)) {
         }
-        if (!GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            // Nothing queued: the user's turn.
+            if (mfc::FrontEnd *fe = mfc::frontEnd()) {
+                fe->idle();
+            } else {
+                QlWaitMessage(INFINITE);
+            }
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
             break;
         }
         if (!PreTranslateMessage(&msg)) {

@@ -93,6 +93,14 @@ void ScriptDriver::show(bool always)
             shown_[w] = text;
         }
     }
+    // Help has no window of its own: each request is shown as it comes.
+    for (UINT n = QlHelpRequestCount(); helpShown_ < n; ++helpShown_) {
+        QL_HELP_REQUEST request;
+        if (QlGetHelpRequest(helpShown_, &request)) {
+            std::fprintf(out_, "=== help \"%s\" command %u data %lu\n", request.file, request.command,
+                         static_cast<unsigned long>(request.data));
+        }
+    }
     std::fflush(out_);
 }
 
@@ -150,6 +158,11 @@ void ScriptDriver::idle()
         char buffer[4096];
         if (std::fgets(buffer, sizeof buffer, in_) == nullptr) {
             ++line_;
+            if (activeWindow() == nullptr) {
+                // No window is shown, only the program's own loop runs: the script ends it.
+                PostQuitMessage(0);
+                return;
+            }
             fail("the script ended while a window is open", 3);
         }
         ++line_;

@@ -40,6 +40,7 @@ private:
     Pending pending_ = Pending::None;
     std::string expected_;
     DWORD deadline_ = 0;
+    UINT helpShown_ = QlHelpRequestCount();
 };
 
 }  // namespace mfc

@@ -18,6 +18,9 @@ class DialogFixture : public testing::Test {
 protected:
     void open(int templateId)
     {
+        if (dialog != nullptr) {
+            DestroyWindow(dialog);
+        }
         dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(templateId), nullptr, record,
                                     reinterpret_cast<LPARAM>(this));
         ASSERT_NE(dialog, nullptr);

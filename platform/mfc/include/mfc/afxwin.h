@@ -144,6 +144,10 @@ struct CRect : RECT {
     LONG Height() const { return bottom - top; }
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }
+    bool operator==(const CRect &o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
 };
 
 // Text metrics of the one fixed font every front end uses.
