@@ -121,17 +121,23 @@ struct Confirmation {
     uint16_t connection_id;
 };
 
-Confirmation peek_confirmation(int fd) {
+// Looks for the accepting side's identifier packet, without taking it. The
+// mark asks for a header first, so that a peer that starts with something
+// else is found out at once, then for the identifier's two bytes.
+Confirmation peek_confirmation(int fd, Endpoint &endpoint) {
     uint8_t bytes[kControlPacket];
     ssize_t got;
     do {
         got = recv(fd, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
     } while (got < 0 && errno == EINTR);
-    if (got == static_cast<ssize_t>(kControlPacket)) {
+    if (got >= static_cast<ssize_t>(kFrameHeader)) {
         const FrameHeader header = ipxnet::read_frame_header(bytes);
         // Anything else first is not an SPX peer.
         if ((header.flags & kControl) == 0 || header.length != 2) return {Next::lost, 0};
-        return {Next::packet, static_cast<uint16_t>((bytes[3] << 8) | bytes[4])};
+        if (got == static_cast<ssize_t>(kControlPacket)) {
+            return {Next::packet, static_cast<uint16_t>((bytes[3] << 8) | bytes[4])};
+        }
+        want_bytes(fd, endpoint, kControlPacket);
     }
     if (got == 0) return {Next::lost, 0};
     // Still connecting shows as EAGAIN; a refused or reset connection first
@@ -158,7 +164,7 @@ int confirm(int fd, Endpoint &endpoint, t_call *call, bool wait) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kConfirmWaitMs);
     for (;;) {
-        const Confirmation seen = peek_confirmation(fd);
+        const Confirmation seen = peek_confirmation(fd, endpoint);
         if (seen.next == Next::lost) {
             shutdown(fd, SHUT_RDWR);
             return lose(endpoint);
@@ -253,7 +259,7 @@ int take(int fd, Endpoint &endpoint, char *buffer, size_t capacity) {
 int spx_look(int fd, Endpoint &endpoint) {
     switch (endpoint.state) {
     case State::connecting: {
-        const Confirmation seen = peek_confirmation(fd);
+        const Confirmation seen = peek_confirmation(fd, endpoint);
         if (seen.next == Next::lost) endpoint.state = State::lost;
         return seen.next == Next::packet ? T_CONNECT
                : seen.next == Next::lost ? T_DISCONNECT
@@ -317,7 +323,7 @@ int t_connect(int fd, struct t_call *sndcall, struct t_call *rcvcall) {
     }
     endpoint->peer = to;
     endpoint->state = State::connecting;
-    want_bytes(fd, *endpoint, kControlPacket);
+    want_bytes(fd, *endpoint, kFrameHeader);
     if (non_blocking(fd)) return fail(TNODATA);
     return confirm(fd, *endpoint, rcvcall, true);
 }

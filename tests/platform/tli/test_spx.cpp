@@ -150,32 +150,42 @@ TEST_F(SpxTest, RefusedConnectIsADisconnect) {
 }
 
 TEST_F(SpxTest, FirstPacketThatIsNotTheIdentifierIsADisconnect) {
-    // A peer that speaks something else: its first packet is plain data.
-    const uint16_t kStranger = unused_socket();
+    // A peer that speaks something else: its first packet is not the
+    // identifier. It stays connected, so only the packet can give it away.
+    const uint16_t stranger = unused_socket();
     const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    local.sin_port = htons(ipxnet::port_of_socket(kStranger, settings_));
+    local.sin_port = htons(ipxnet::port_of_socket(stranger, settings_));
     ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr *>(&local), sizeof local), 0);
-    ASSERT_EQ(::listen(listening, 1), 0);
+    ASSERT_EQ(::listen(listening, 4), 0);
+    const ipxnet::IpxAddress to = ipxnet::local_ipx_address(stranger, settings_);
 
-    const int fd = open_spx(true);
-    const ipxnet::IpxAddress to = ipxnet::local_ipx_address(kStranger, settings_);
-    t_call call{};
-    call.addr = in_buffer(&to, sizeof to);
-    ASSERT_EQ(t_connect(fd, &call, nullptr), -1);
-    const int accepted = ::accept(listening, nullptr, nullptr);
-    ASSERT_GE(accepted, 0);
-    const auto hello = packet({'h', 'i'}, ipxnet::kEndOfMessage);
-    ASSERT_EQ(::send(accepted, hello.data(), hello.size(), 0), 5);
-    ASSERT_TRUE(readable(fd, 5000));
-    EXPECT_EQ(t_rcvconnect(fd, nullptr), -1);
-    EXPECT_EQ(t_errno, TLOOK);
-    EXPECT_EQ(t_look(fd), T_DISCONNECT);
-    ::close(accepted);
+    const std::vector<uint8_t> firsts[] = {
+        packet({'h', 'i'}, ipxnet::kEndOfMessage),  // data, the identifier's length
+        packet({}, ipxnet::kEndOfMessage),          // an empty message, shorter
+        packet({1, 2, 3}, ipxnet::kControl),         // a control packet of the wrong length
+    };
+    for (const auto &first : firsts) {
+        SCOPED_TRACE(first.size());
+        const int fd = open_spx(true);
+        t_call call{};
+        call.addr = in_buffer(&to, sizeof to);
+        ASSERT_EQ(t_connect(fd, &call, nullptr), -1);
+        const int accepted = ::accept(listening, nullptr, nullptr);
+        ASSERT_GE(accepted, 0);
+        ASSERT_EQ(::send(accepted, first.data(), first.size(), 0),
+                  static_cast<ssize_t>(first.size()));
+        ASSERT_TRUE(readable(fd, 5000));
+        set_blocking(fd, true);  // must not wait out the connect limit
+        EXPECT_EQ(t_rcvconnect(fd, nullptr), -1);
+        EXPECT_EQ(t_errno, TLOOK);
+        EXPECT_EQ(t_look(fd), T_DISCONNECT);
+        ::close(accepted);
+    }
     ::close(listening);
 }
 
