@@ -2,7 +2,7 @@
 // line the layout knows, and a message box.
 #pragma once
 
-#include "view.h"
+#include "platform/mfc/terminal/view.h"
 
 namespace tuitest {
 

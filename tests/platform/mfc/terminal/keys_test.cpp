@@ -6,8 +6,8 @@
 
 #include <curses.h>
 
-#include "fixtures.h"
-#include "keys.h"
+#include "platform/mfc/terminal/keys.h"
+#include "tests/platform/mfc/terminal/fixtures.h"
 
 namespace {
 

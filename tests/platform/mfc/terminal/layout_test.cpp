@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
-#include "fixtures.h"
-#include "layout.h"
-#include "render.h"
+#include "platform/mfc/terminal/canvas.h"
+#include "platform/mfc/terminal/layout.h"
+#include "platform/mfc/terminal/render.h"
+#include "tests/platform/mfc/terminal/fixtures.h"
 
 namespace {
 
