@@ -1,21 +1,15 @@
 #include "admin/core/strings.h"
 
-#include <algorithm>
-#include <iterator>
+#include <win32/resources.h>
 
 namespace qladmin {
-namespace {
 
-const StringRow kStrings[] = {
-#include "admin/res/strings.inc"
-};
-
-}  // namespace
-
+// The strings live in the resource tables of the module that holds this
+// code (qladmin32.qrc).
 const char* loadString(unsigned id) {
-    const auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
-                                     [](const StringRow& r, unsigned key) { return r.id < key; });
-    return it != std::end(kStrings) && it->id == id ? it->text : "";
+    static const HINSTANCE module = QlModuleOfAddress(reinterpret_cast<const void*>(&loadString));
+    const char* text = QlFindString(module, id);
+    return text ? text : "";
 }
 
 std::string formatString1(unsigned id, const std::string& argument) {
@@ -23,11 +17,6 @@ std::string formatString1(unsigned id, const std::string& argument) {
     for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + argument.size()))
         text.replace(at, 2, argument);
     return text;
-}
-
-const StringRow* stringTable(size_t& count) {
-    count = std::size(kStrings);
-    return kStrings;
 }
 
 }  // namespace qladmin
