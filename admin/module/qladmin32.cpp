@@ -1,0 +1,119 @@
+// QLADMIN32, the module the console loads: its two exports, the dialogs it
+// shows through the class library, and the binding of property pages to
+// the class library's windows.
+#include "admin/core/event_window.h"
+#include "admin/dialogs/snapin_dialogs.h"
+#include "admin/glue/class_handler.h"
+#include "admin/glue/snapin.h"
+
+#include <mfc/afxwin.h>
+
+#include <win32/process.h>
+#include <win32/profile.h>
+
+namespace qladmin {
+namespace {
+
+HINSTANCE moduleInstance = nullptr;
+
+class MfcUi : public SnapinUi {
+public:
+    void showError(HWND owner, const ErrorReport& report) override {
+        SystemErrorDialog dialog(CWnd::FromHandle(owner), report);
+        dialog.DoModal();
+    }
+    int runProgress(HWND parent, const std::string& status) override {
+        ProgressDialog dialog(CWnd::FromHandle(parent), status);
+        progress_ = &dialog;
+        const INT_PTR result = dialog.DoModal();
+        progress_ = nullptr;
+        return result == IDOK ? IDOK : IDCANCEL;
+    }
+    void showProgress(const std::string& text) override {
+        if (progress_ && progress_->m_hWnd) progress_->ShowPercent(text);
+    }
+    int runCreateObject(HWND parent, CreateObjectModel& model) override {
+        CreateObjectDialog dialog(CWnd::FromHandle(parent), model);
+        return int(dialog.DoModal());
+    }
+    void runAlarm(const std::string&, const std::string&) override {}
+    void beginWaitCursor() override {
+        if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
+    }
+    void endWaitCursor() override {
+        if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(-1);
+    }
+    void idle(long count) override {
+        if (CWinApp* app = AfxGetApp()) app->OnIdle(count);
+    }
+
+private:
+    ProgressDialog* progress_ = nullptr;
+};
+
+MfcUi ui;
+
+// Property pages are class-library dialogs: the console's page window is
+// bound to the page object and runs through its message maps.
+class MfcPageBinding : public PageBinding {
+public:
+    void bind(HWND window, void* page) override { static_cast<CWnd*>(page)->Attach(window); }
+    void release(HWND window) override {
+        if (CWnd* page = CWnd::FromHandlePermanent(window)) page->Detach();
+    }
+    LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+        CWnd* page = CWnd::FromHandlePermanent(window);
+        return page ? page->WindowProc(message, wParam, lParam) : 0;
+    }
+    INT_PTR dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+        return CDialog::AfxDlgProc(window, message, wParam, lParam);
+    }
+    bool isUserPage(void*) override { return false; }
+};
+
+MfcPageBinding pageBinding;
+
+// The application's profile: HKEY_CURRENT_USER\Software\Pelmora\<module
+// name>\<section>, where the class library keeps a registry key's entries.
+std::string defaultQserver() {
+    char path[260] = {};
+    GetModuleFileNameA(moduleInstance, path, sizeof path);
+    std::string name = path;
+    const size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.compare(0, 3, "lib") == 0) name.erase(0, 3);
+    name.erase(name.find('.') == std::string::npos ? name.size() : name.find('.'));
+    const std::string section = "Software\\Pelmora\\" + name + "\\QLA Snap-In Initialization";
+    char value[256] = {};
+    GetPrivateProfileStringA(section.c_str(), "Default-Qserver", "", value, sizeof value, "registry.ini");
+    return value;
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) moduleInstance = instance;
+    return TRUE;
+}
+
+}  // namespace
+}  // namespace qladmin
+
+QL_DLL_ENTRY(qladmin::DllMain)
+
+extern "C" {
+
+// Registers the classes and the tool command, connects to the default
+// Qserver; answers 0 whatever happened.
+int InitSnapin() {
+    qladmin::eventWindow().setUi(&qladmin::ui);
+    qladmin::setPageBinding(&qladmin::pageBinding);
+    qladmin::setDefaultQserverSource(qladmin::defaultQserver);
+    return qladmin::initSnapin(qladmin::moduleInstance);
+}
+
+void ShutDown() {
+    qladmin::shutDown();
+    qladmin::setPageBinding(nullptr);
+    qladmin::eventWindow().setUi(nullptr);
+}
+
+}  // extern "C"
