@@ -66,8 +66,8 @@ uint16_t qoamReplyOf(uint16_t request) { return replyOf(kQoamReplies, request); 
 uint16_t csrvReplyOf(uint16_t request) { return replyOf(kCsrvReplies, request); }
 
 EventWindow& eventWindow() {
-    static EventWindow* ew = new EventWindow;  // lives as long as the module
-    return *ew;
+    static EventWindow ew;  // goes with the module
+    return ew;
 }
 
 EventWindow::EventWindow() : ui_(&noUi) { eventMessage_ = RegisterWindowMessageA("QLLIB"); }
