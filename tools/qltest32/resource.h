@@ -1,0 +1,39 @@
+// Identifiers of the call test's dialog and strings (qltest32.rc).
+#pragma once
+
+#define IDD_QLTEST_DIALOG 102
+
+#define IDC_SERVER_LIST 1000
+#define IDC_USER 1001
+#define IDC_PASSWORD 1002
+#define IDC_PASSWORD_LABEL 1003
+#define IDC_FROM 1004
+#define IDC_TO 1006
+#define IDC_USER_LABEL 1007
+#define IDC_SERVER_LABEL 1008
+#define IDC_CALL_GROUP 1009
+#define IDC_FROM_LABEL 1010
+#define IDC_TO_LABEL 1011
+#define IDC_RETRIEVING 1012
+
+#define IDS_NO_SERVERS 3
+#define IDS_OPEN_FAILED 4
+#define IDS_OPEN_UNSOLICITED 5
+#define IDS_OPEN_ACS_FAILURE 6
+#define IDS_OPEN_UNEXPECTED 7
+#define IDS_MAKE_CALL_FAILED 8
+#define IDS_CALL_UNSOLICITED 9
+#define IDS_CALL_ACS_FAILURE 10
+#define IDS_CALL_CSTA_FAILURE 11
+#define IDS_CALL_UNEXPECTED 12
+#define IDS_CALL_ORIGINATED 13
+#define IDS_OPEN_REPLY_FAILED 14
+#define IDS_CALL_REPLY_FAILED 15
+
+// Code texts: the base plus the code (the library's negated).
+#define IDS_LIBRARY_TEXT 11000
+#define IDS_LIBRARY_TEXT_LAST 11013
+#define IDS_ACS_TEXT 12000
+#define IDS_LINK_TEXT_LAST 13008
+#define IDS_CSTA_TEXT 14000
+#define IDS_CSTA_TEXT_LAST 14100
