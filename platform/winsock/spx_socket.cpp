@@ -240,10 +240,16 @@ int SpxSocket::spx_status(SpxStatus &status) {
 
 // Reads what the kernel has. Under asynchronous selection the watcher says
 // when there may be something new, which saves a read on every notification.
+// Packets that carry nothing to read are consumed by the fill: reading goes
+// on until there is something to deliver or the kernel has nothing more, so
+// that an end of the connection right behind them is seen now; its
+// notification has already come and will not come again.
 void SpxSocket::pull_locked(bool force) {
     if (receiver_.closed() || receiver_.error() != 0) return;
     if (!force && read_watched_locked() && !kernel_pending_ && !hangup_seen_) return;
-    const auto fill = receiver_.fill(fd(), false);
+    auto fill = receiver_.fill(fd(), false);
+    while (fill == ipxnet::SpxReceiver::Fill::data && !receiver_.deliverable())
+        fill = receiver_.fill(fd(), false);
     kernel_pending_ = fill == ipxnet::SpxReceiver::Fill::data && !receiver_.drained();
 }
 

@@ -93,11 +93,14 @@ void Watcher::run(int epoll_fd) {
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) return;
         for (int i = 0; i < ready; ++i) {
-            if (events[i].data.u64 == kWakeKey) return;
+            // epoll_event is packed on x86_64: its key is copied out rather
+            // than bound to a reference at an unaligned address.
+            const uint64_t key = events[i].data.u64;
+            if (key == kWakeKey) return;
             std::shared_ptr<Socket> socket;
             {
                 std::lock_guard lock(mutex_);
-                const auto found = sockets_.find(events[i].data.u64);
+                const auto found = sockets_.find(key);
                 if (found != sockets_.end()) socket = found->second;
             }
             if (socket) socket->on_ready(events[i].events);

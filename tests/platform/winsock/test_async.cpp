@@ -135,6 +135,18 @@ TEST_F(AsyncTest, FdCloseWhenThePeerEndsAnIdleConnection) {
     expect_next(FD_CLOSE, 0);
 }
 
+// Packets that carry nothing to read (empty ones that end no message) just
+// before the peer breaks the connection: the end is still announced.
+TEST_F(AsyncTest, FdCloseAfterPacketsThatCarryNothing) {
+    select(FD_READ | FD_CLOSE);
+    ASSERT_EQ(server_->send("", 0, false), 0);
+    ASSERT_EQ(server_->send("", 0, false), 0);
+    server_->abort();
+    const auto notice = window_.next(5000);
+    ASSERT_TRUE(notice) << "the end of the connection was never announced";
+    EXPECT_EQ(notice->event, FD_CLOSE);
+}
+
 TEST_F(AsyncTest, CancelStopsNoticesAndLeavesTheSocketNonBlocking) {
     select(FD_READ);
     ASSERT_EQ(WSAAsyncSelect(client_, nullptr, 0, 0), 0);
