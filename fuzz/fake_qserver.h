@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace fuzzserver {
@@ -21,19 +20,12 @@ constexpr uint16_t kListenSocket = 0x6A11;
 
 inline spxserver::SpxListener& listener() {
     static std::unique_ptr<spxserver::SpxListener> l = [] {
-        std::mt19937 pick{std::random_device{}()};
-        for (int attempt = 0; attempt < 64; ++attempt) {
-            const auto offset = static_cast<uint16_t>(13400 + pick() % 18600);
-            spxserver::Settings settings;
-            settings.port_offset = offset;
-            int error = 0;
-            if (auto opened = spxserver::SpxListener::open(settings, kListenSocket, error)) {
-                // Read by the library when it starts the network.
-                setenv("QL_IPX_PORT_OFFSET", std::to_string(offset).c_str(), 1);
-                return opened;
-            }
-        }
-        std::abort();
+        spxserver::Settings settings;
+        auto opened = spxserver::SpxListener::open_at_free_offset(settings, kListenSocket);
+        if (!opened) std::abort();
+        // Read by the library when it starts the network.
+        setenv("QL_IPX_PORT_OFFSET", std::to_string(settings.port_offset).c_str(), 1);
+        return opened;
     }();
     return *l;
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <random>
 
 namespace spxserver {
 
@@ -30,6 +31,17 @@ SpxListener::SpxListener(int fd, const Settings &settings, uint16_t ipx_socket)
     : fd_(fd), settings_(settings), ipx_socket_(ipx_socket) {}
 
 SpxListener::~SpxListener() { ::close(fd_); }
+
+std::unique_ptr<SpxListener> SpxListener::open_at_free_offset(Settings &settings, uint16_t ipx_socket) {
+    std::mt19937 pick{std::random_device{}()};
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        settings.port_offset = static_cast<uint16_t>(13400 + pick() % 18600);
+        int error = 0;
+        if (auto listener = open(settings, ipx_socket, error)) return listener;
+        if (error != EADDRINUSE) return nullptr;
+    }
+    return nullptr;
+}
 
 std::unique_ptr<SpxListener> SpxListener::open(const Settings &settings, uint16_t ipx_socket,
                                                int &error) {

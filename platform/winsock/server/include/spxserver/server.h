@@ -61,6 +61,10 @@ public:
     // Listens on IPX socket `ipx_socket` of this host (TCP port socket + offset).
     static std::unique_ptr<SpxListener> open(const Settings &settings, uint16_t ipx_socket,
                                              int &error);
+    // As open, at a port offset drawn from [13400, 32000) where the socket
+    // is free now, for programs that share the machine with others (tests,
+    // fuzz targets). `settings.port_offset` receives the offset.
+    static std::unique_ptr<SpxListener> open_at_free_offset(Settings &settings, uint16_t ipx_socket);
     ~SpxListener();
     SpxListener(const SpxListener &) = delete;
     SpxListener &operator=(const SpxListener &) = delete;
