@@ -3,6 +3,7 @@
 // answer. Also acsQueryAuthInfo, which stops after the key exchange.
 #include "client/api/acs_stream.h"
 #include "client/api/dllmain.h"
+#include "client/api/key_reply.h"
 #include "client/api/server_names.h"
 #include "client/api/version_filter.h"
 #include "client/asn1/codec.h"
@@ -23,17 +24,6 @@ using ql::asn1::acs_asn_tbl;
 
 constexpr DWORD keyReplyWaitMs = 10000;
 constexpr char libraryVersion[] = "2.31";
-
-// The key exchange's answer, decoded: an ACSKeyReply or an ACSAuthReply,
-// whose first two fields are the same.
-struct KeyReply {
-    MessageHeader header;
-    alignas(4) uint8_t value[72];
-    const ACSKeyReply& key() const { return *reinterpret_cast<const ACSKeyReply*>(value); }
-    const ACSAuthReply& auth() const { return *reinterpret_cast<const ACSAuthReply*>(value); }
-    bool isAuthReply() const { return header.messageType == ACSAuthReply_PDU; }
-};
-static_assert(sizeof(ACSAuthReply) == 72 && sizeof(ACSKeyReply) <= 72);
 
 template <size_t N>
 void copyText(char (&field)[N], const char* text) {
@@ -115,21 +105,10 @@ ResultCode requestLoginKey(AcsStream* s, InvokeIDType invokeIDType, StreamType s
         return failExchange(s, rc);
     }
 
-    const uint8_t* pdu = nullptr;
-    rc = scReceive(s->session, nullptr, &reply.header, &pdu, nullptr, keyReplyWaitMs);
+    rc = receiveKeyReply(s->session, keyReplyWaitMs, reply);
     releaseDirContext(&directory);
     if (rc < 0) return failExchange(s, rc);
-    const MessageHeader& h = reply.header;
-    size_t needed = 0;
-    const bool expected = h.messageClass == acsConf &&
-                          (h.messageType == ACSKeyReply_PDU || h.messageType == ACSAuthReply_PDU);
-    if (!expected || ql::asn1::decodePDU(acs_asn_tbl, h.messageType, pdu, h.pduLength, reply.value,
-                                         sizeof reply.value, &needed) != ql::asn1::CodecStatus::ok) {
-        scReleaseMsg(s->session, nullptr);
-        return failExchange(s, streamError);
-    }
-    tracePDU(s->handle, QL_TRACE_RECEIVED, h, reply.value, acs_asn_tbl, nullptr, nullptr);
-    scReleaseMsg(s->session, nullptr);
+    tracePDU(s->handle, QL_TRACE_RECEIVED, reply.header, reply.value, acs_asn_tbl, nullptr, nullptr);
     return 0;
 }
 
