@@ -51,6 +51,15 @@ inline Connection connect(AcsStream* owner, InvokeIDType type = libraryAssigned)
     return c;
 }
 
+// Reads the client's next whole message (its request) and lets it go.
+inline void readRequest(spxserver::SpxConnection& server) {
+    uint8_t buffer[4096];
+    for (;;) {
+        const auto got = server.receive(buffer, sizeof buffer, 5000);
+        if (got.closed || got.timed_out || got.error || got.end_of_message) return;
+    }
+}
+
 // Writes the input as the server: runs of [flags][length (2, little-endian)]
 // [bytes], flag 1 ending a message; a last run cut short is written as far
 // as it goes. Then the server ends the connection.

@@ -21,21 +21,12 @@ constexpr uint16_t kAddressLength = 12;
 // this many replies the lookup stops reading it and keeps what it passed.
 constexpr int kMaxReplies = 64;
 
-// What one lookup has learnt so far, across the name servers it asks.
-struct Lookup {
-    int32_t streamType;
-    ServerEnumCallback callback;
-    uintptr_t value;
-    ResultCode result = serverNotFound;  // the last failure
-    bool found = false;                  // a name was passed to the callback
-};
-
 enum class Read { more, done, failed, stopped };
 
 // Hands the entries of one reply to the callback. Addresses that are not
 // exactly 12 bytes are passed over: nothing else can be opened. A reply
 // with nothing to pass counts as an empty list.
-Read passEntries(Lookup& lookup, const ACSNameSrvReply& reply) {
+Read passEntries(ScNameLookup& lookup, const ACSNameSrvReply& reply) {
     bool passed = false;
     for (uint16_t i = 0; i < reply.list.count; ++i) {
         const ACSNameAddr& entry = reply.list.list[i];
@@ -50,7 +41,7 @@ Read passEntries(Lookup& lookup, const ACSNameSrvReply& reply) {
 }
 
 // Receives one reply and passes its entries on.
-Read readReply(ScStream* stream, Lookup& lookup) {
+Read readReply(ScStream* stream, ScNameLookup& lookup) {
     MessageHeader header{};
     const uint8_t* pdu = nullptr;
     const ResultCode got = scReceive(stream, nullptr, &header, &pdu, nullptr, kReplyWaitMs);
@@ -73,9 +64,20 @@ Read readReply(ScStream* stream, Lookup& lookup) {
     return read;
 }
 
-// The dialogue with one name server. False when the callback stopped the
-// lookup.
-bool askNameServer(const uint8_t* address, Lookup& lookup) {
+ResultCode fallback(const ScNameLookup& lookup) {
+    switch (lookup.streamType) {
+    case cstaStream:
+        return cxiEnumServerNames(CXI_CSTA_SERVICE, lookup.callback, lookup.value);
+    case oamStream:
+        return cxiEnumServerNames(CXI_OAM_SERVICE, lookup.callback, lookup.value);
+    default:
+        return badParameter;
+    }
+}
+
+}  // namespace
+
+bool scAskNameServer(const uint8_t* address, ScNameLookup& lookup) {
     ScStream* stream = nullptr;
     const ResultCode opened =
         scOpen(&stream, nullptr, callerAssigned, address, 0, 0, 0, kRecvSpareBuffers);
@@ -101,24 +103,11 @@ bool askNameServer(const uint8_t* address, Lookup& lookup) {
     return read != Read::stopped;
 }
 
-ResultCode fallback(const Lookup& lookup) {
-    switch (lookup.streamType) {
-    case cstaStream:
-        return cxiEnumServerNames(CXI_CSTA_SERVICE, lookup.callback, lookup.value);
-    case oamStream:
-        return cxiEnumServerNames(CXI_OAM_SERVICE, lookup.callback, lookup.value);
-    default:
-        return badParameter;
-    }
-}
-
-}  // namespace
-
 ResultCode scEnumServerNames(int32_t streamType, ServerEnumCallback callback, uintptr_t value) {
-    Lookup lookup{streamType, callback, value};
+    ScNameLookup lookup{streamType, callback, value};
     const uint8_t* const* servers = cxiGetNameServerAddrs();
     if (!servers) return fallback(lookup);
     for (; *servers; ++servers)
-        if (!askNameServer(*servers, lookup)) return 0;
+        if (!scAskNameServer(*servers, lookup)) return 0;
     return lookup.found ? 0 : lookup.result;
 }

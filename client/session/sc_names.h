@@ -29,3 +29,17 @@ using ServerEnumCallback = bool (*)(const char* serverName, const uint8_t* addre
 //   -9  a name server answered with something other than a name list;
 //   the session layer's code when no name server could be reached or read.
 ResultCode scEnumServerNames(int32_t streamType, ServerEnumCallback callback, uintptr_t value);
+
+// What one lookup has learnt so far, across the name servers it asks.
+struct ScNameLookup {
+    int32_t streamType;
+    ServerEnumCallback callback;
+    uintptr_t value;
+    ResultCode result = serverNotFound;  // the last failure
+    bool found = false;                  // a name was passed to the callback
+};
+
+// The dialogue with the one name server at `address` (12 bytes): the
+// request for `lookup.streamType`, then every reply until one says no more.
+// False when the callback stopped the lookup.
+bool scAskNameServer(const uint8_t* address, ScNameLookup& lookup);
