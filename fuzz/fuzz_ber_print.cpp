@@ -4,6 +4,8 @@
 // values are printed whole, through every form's printer) and into a small
 // one (so that cutting is exercised). Neither may be overrun, and each text
 // must end with its NUL.
+#include "fuzz_check.h"
+
 #include "client/asn1/codec.h"
 #include "client/asn1/modules.h"
 
@@ -14,12 +16,9 @@
 #include <vector>
 
 using namespace ql::asn1;
+using fuzzcheck::check;
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 void printInto(const Module& m, unsigned pdu, const void* value, size_t capacity) {
     // One guard byte past the capacity tells an overrun from a full buffer.

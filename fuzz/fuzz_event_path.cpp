@@ -3,6 +3,8 @@
 // receive handler and the receive ring, the session layer's frame checks,
 // and the event calls' decoding. Every input ends with the connection lost,
 // which the event calls deliver last; the stream is then gone.
+#include "fuzz_check.h"
+
 #include "fake_qserver.h"
 
 #include "client/api/acs_stream.h"
@@ -12,11 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+using fuzzcheck::check;
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+namespace {
 
 // The stream record an open leaves, without the lookup and the login.
 AcsStream* openStream(fuzzserver::Connection& c) {

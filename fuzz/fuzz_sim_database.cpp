@@ -1,6 +1,8 @@
 // The simulator's database file: whatever the file holds, it loads or is
 // refused with the line at fault, and a loaded database saves to a file that
 // loads to the same objects.
+#include "fuzz_check.h"
+
 #include "sim/sdb_store.h"
 
 #include <cstdio>
@@ -8,11 +10,9 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+using fuzzcheck::check;
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+namespace {
 
 std::string scratchPath(const char* what) {
     return "/tmp/ql-fuzz-sdb-" + std::to_string(getpid()) + "-" + what;

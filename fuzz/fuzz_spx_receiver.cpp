@@ -2,6 +2,8 @@
 // Winsock stand-in and the server side feed it: the input is what the peer
 // wrote before it closed. Every message handed out must fit what was read,
 // and reading must end (closed or failed) without looping.
+#include "fuzz_check.h"
+
 #include <ipxnet/spx_stream.h>
 
 #include <sys/socket.h>
@@ -9,13 +11,7 @@
 
 #include <cstdlib>
 
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
+using fuzzcheck::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int pair[2];

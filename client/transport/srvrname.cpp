@@ -32,19 +32,13 @@ constexpr int kReplyBufferSize = 450;
 constexpr int kEntriesAt = 2;
 constexpr int kEntrySize = 64;
 constexpr int kNameAt = 2;
-constexpr int kNameSize = 48;
+constexpr int kNameSize = CXI_SAP_NAME_SIZE;
 constexpr int kAddressAt = 50;
-constexpr int kAddressSize = 12;
+constexpr int kAddressSize = sizeof(CxiSapEntry::address);
 constexpr int kHopsAt = 62;
-constexpr int kMaxEntries = 7;
+constexpr int kMaxEntries = CXI_SAP_MAX_ENTRIES;
 constexpr uint16_t kUnreachableHops = 16;
 
-// One acceptable entry. The name field has room for a NUL after the 48
-// bytes of the reply, so a name that fills them still ends.
-struct SapEntry {
-    char name[kNameSize + 1];
-    uint8_t address[kAddressSize];
-};
 
 // The calling thread's name-server list; see cxiGetNameServerAddrs.
 thread_local uint8_t tNameServer[kAddressSize];
@@ -58,7 +52,7 @@ int entryCount(int length) {
 }
 
 // Entry `i` of a reply when it is acceptable (fewer than 16 hops away).
-bool readEntry(const uint8_t* reply, int i, SapEntry* out) {
+bool readEntry(const uint8_t* reply, int i, CxiSapEntry* out) {
     const uint8_t* entry = reply + kEntriesAt + i * kEntrySize;
     const uint16_t hops = static_cast<uint16_t>(entry[kHopsAt] << 8 | entry[kHopsAt + 1]);
     if (hops >= kUnreachableHops) return false;
@@ -124,23 +118,29 @@ bool readReplies(SOCKET s, Take take) {
             continue;
         }
         ++datagrams;
-        const int count = entryCount(got);
-        for (int i = 0; i < count; ++i) {
-            SapEntry entry;
-            if (readEntry(reply, i, &entry) && !take(entry)) return false;
-        }
+        CxiSapEntry entries[CXI_SAP_MAX_ENTRIES];
+        const int count = cxiSapReplyEntries(reply, got, entries);
+        for (int i = 0; i < count; ++i)
+            if (!take(entries[i])) return false;
     }
     return true;
 }
 
 }  // namespace
 
+int cxiSapReplyEntries(const uint8_t* reply, int length, CxiSapEntry out[CXI_SAP_MAX_ENTRIES]) {
+    int taken = 0;
+    for (int i = 0, count = entryCount(length); i < count; ++i)
+        if (readEntry(reply, i, &out[taken])) ++taken;
+    return taken;
+}
+
 const uint8_t* const* cxiGetNameServerAddrs() {
     tNameServerList[0] = tNameServer;
     tNameServerList[1] = nullptr;
     const SOCKET s = openQuery(kNearestQuery, CXI_NAME_SERVER_SERVICE);
     if (s == INVALID_SOCKET) return nullptr;
-    const bool found = !readReplies(s, [](const SapEntry& entry) {
+    const bool found = !readReplies(s, [](const CxiSapEntry& entry) {
         std::memcpy(tNameServer, entry.address, sizeof tNameServer);
         return false;  // the first acceptable entry is the answer
     });
@@ -152,7 +152,7 @@ ResultCode cxiQueryServices(uint16_t serviceType, ServerEnumCallback callback, u
     const SOCKET s = openQuery(kGeneralQuery, serviceType);
     if (s == INVALID_SOCKET) return serverNotFound;
     bool passed = false;
-    readReplies(s, [&](const SapEntry& entry) {
+    readReplies(s, [&](const CxiSapEntry& entry) {
         passed = true;
         return callback(entry.name, entry.address, kAddressSize, value);
     });

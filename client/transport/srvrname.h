@@ -38,3 +38,16 @@ ResultCode cxiScanBindery(uint16_t serviceType, ServerEnumCallback callback, uin
 // reply, in arrival order and duplicates included, until the reads are used
 // up or the callback returns false. 0 when an entry was passed, else -5.
 ResultCode cxiQueryServices(uint16_t serviceType, ServerEnumCallback callback, uintptr_t value);
+
+// One acceptable entry of a service-advertising reply. The name field has
+// room for a NUL after the 48 bytes of the reply, so a name that fills them
+// still ends.
+enum { CXI_SAP_NAME_SIZE = 48, CXI_SAP_MAX_ENTRIES = 7 };
+struct CxiSapEntry {
+    char name[CXI_SAP_NAME_SIZE + 1];
+    uint8_t address[12];
+};
+
+// The acceptable entries (fewer than 16 hops away) of one reply datagram of
+// `length` bytes, in order, at most 7; how many were written to `out`.
+int cxiSapReplyEntries(const uint8_t* reply, int length, CxiSapEntry out[CXI_SAP_MAX_ENTRIES]);
