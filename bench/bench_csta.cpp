@@ -18,6 +18,7 @@
 #include <string>
 
 #include "alloc_counter.h"
+#include "bench_streams.h"
 
 namespace {
 
@@ -39,29 +40,10 @@ qlsim::Simulator* simulator() {
     return sim.get();
 }
 
-struct Event {
-    alignas(8) uint8_t buf[1024];
-    EventHeader header() const {
-        EventHeader h;
-        std::memcpy(&h, buf, sizeof h);
-        return h;
-    }
-};
+using benchstreams::Event;
+using benchstreams::nextEvent;
 
-bool nextEvent(StreamHandle h, uint16_t type, Event& e) {
-    uint16_t size = sizeof e.buf;
-    return acsGetEventBlock(h, e.buf, &size, nullptr, nullptr) == 0 && e.header().messageType == type;
-}
-
-StreamHandle open() {
-    StreamHandle h = 0;
-    Event e;
-    if (acsOpenStream(&h, libraryAssigned, 0, cstaStream, kService, "demo", "demo", "bench", 1, "QL1-2", 4, 0, 8, 0,
-                      nullptr) < 0 ||
-        !nextEvent(h, ACSOpenStreamConfEvent_PDU, e))
-        return 0;
-    return h;
-}
+StreamHandle open() { return benchstreams::openCstaStream(kService, 8); }
 
 // One call from `from` to `to`, confirmed, then cleared and confirmed.
 bool makeAndClear(StreamHandle h, const char* from, const char* to) {

@@ -106,8 +106,9 @@ Next nameRequest(Impl& s, Connection& c, const FrameView& v) {
         reply.more = endless || r + 1 < replies;
         reply.list.count = static_cast<uint16_t>(std::min(page, n - first));
         reply.list.list = entries.data() + first;
-        const Sent sent =
-            s.answer(c, ACSNameSrvRequest_PDU, confirmation(v.header, ACSNameSrvReply_PDU), &reply);
+        // Paced: a long list goes as fast as the client reads it.
+        const Sent sent = s.answer(c, ACSNameSrvRequest_PDU, confirmation(v.header, ACSNameSrvReply_PDU),
+                                   &reply, ql::asn1::acs_asn_tbl, true);
         if (sent != Sent::yes) return next(sent);
     }
     return Next::read;

@@ -248,6 +248,12 @@ struct Parser {
         return true;
     }
 
+    bool monitorFlood(const Statement& s) {
+        if (s.words.size() != 2 || !s.attributes.empty() || !parseNumber(s.words[1], 100000000, config.monitorFlood))
+            return error = "expected: monitor-flood <count>", false;
+        return true;
+    }
+
     bool sdbFile(const Statement& s) {
         if (s.words.size() != 2 || !s.attributes.empty()) return error = "expected: sdb-file <path>", false;
         config.sdbFile = s.words[1];
@@ -298,6 +304,7 @@ struct Parser {
             {"name-server", &Parser::nameServer}, {"service", &Parser::service},
             {"advertise", &Parser::advertise},    {"user", &Parser::user},
             {"texts", &Parser::texts},            {"close-linger", &Parser::closeLinger},
+            {"monitor-flood", &Parser::monitorFlood},
             {"sdb-file", &Parser::sdbFile},       {"oam-page", &Parser::oamPage},
             {"qlink", &Parser::qlink},            {"sdb-versions", &Parser::sdbVersions},
             {"sdb-context", &Parser::sdbContext},

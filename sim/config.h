@@ -91,6 +91,9 @@ struct Config {
     std::string drvrVer = "QSIM-DRVR-1.0";
     // How long a closed stream waits for the client to end the connection.
     int closeLingerMs = 5000;
+    // Monitor events the switch sends after every monitor start (a flood
+    // for measuring how fast a monitor takes them); 0: none.
+    unsigned long monitorFlood = 0;
     // Administration: the file the security database is saved to (none:
     // kept in memory only), the records per part of a multi-part answer, the
     // registered Qlinks.

@@ -11,6 +11,7 @@
 #include <quillon/acs.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <type_traits>
@@ -204,6 +205,9 @@ Next startMonitor(const Request& r, Monitor m, const MonitorFilter& filter) {
     m.owner = r.self();
     r.csta.monitors.push_back(m);
     const CSTAMonitorConfEvent conf{m.crossRefID, filter};
+    r.c.pendingFlood = static_cast<unsigned>(r.s.config.monitorFlood);
+    r.c.floodCrossRef = m.crossRefID;
+    r.c.floodDevice = m.device;
     return r.confirmAs(CSTAMonitorConfEvent_PDU, &conf);
 }
 
@@ -343,6 +347,27 @@ void forgetCstaStream(Impl& s, Connection& c) {
             std::erase_if(csta.dialogues,
                           [&g](const RouteDialogue& d) { return d.registration == g.id; });
     std::erase_if(csta.registrations, own);
+}
+
+// The flood a monitor start asked for: ServiceInitiatedEvents of one call
+// at the monitored device, as fast as the connection takes them.
+void floodMonitor(Impl& s, Connection& c) {
+    const unsigned count = c.pendingFlood;
+    c.pendingFlood = 0;
+    MessageHeader h{};
+    h.messageClass = cstaMonitorEvent;
+    h.messageType = ServiceInitiatedEvent_PDU;
+    h.crossRefID = static_cast<uint32_t>(c.floodCrossRef);
+    ServiceInitiatedEvent event{};
+    event.initiatedConnection.callID = 1;
+    std::snprintf(event.initiatedConnection.deviceID, sizeof event.initiatedConnection.deviceID, "%s",
+                  c.floodDevice.c_str());
+    event.localConnectionInfo = conn_state::initiate;
+    event.cause = cause::newCall;
+    Bytes message;
+    if (!buildMessage(h, ql::asn1::csta_asn_tbl, &event, nullptr, message)) return;
+    for (unsigned i = 0; i < count && s.sendPaced(c, message); ++i) {
+    }
 }
 
 bool Simulator::sendSwitchMessage(uint16_t connection, uint16_t messageClass, uint16_t type,

@@ -12,16 +12,28 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace qlsim {
 
 enum class StreamState { awaitingKey, challenged, open, refused, closed };
+
+// A message (or the front of one) waiting to be sent; `abortAfter` ends the
+// connection once it is out.
+struct Outgoing {
+    Bytes bytes;
+    bool endOfMessage = true;
+    bool abortAfter = false;
+};
+
+inline constexpr size_t kSendQueueBytes = 1u << 20;
 
 // One accepted SPX connection, served by a thread of its own.
 struct Connection {
@@ -32,9 +44,24 @@ struct Connection {
     std::thread thread;
     std::atomic<bool> finished{false};
 
-    // One message at a time goes out; `ended` once the connection was shut.
+    // What goes out waits in `outgoing` for the connection's writer thread,
+    // so that no sender (and no lock a sender holds) ever waits for the
+    // peer. The queue is bounded: a peer that lets kSendQueueBytes pile up
+    // does not read, and its connection is dropped. All under sendLock;
+    // `ending` once nothing more is taken, `ended` once the connection was
+    // shut.
     std::mutex sendLock;
+    std::condition_variable sendChanged;
+    std::deque<Outgoing> outgoing;
+    size_t outgoingBytes = 0;
+    bool ending = false;
     bool ended = false;
+    std::thread writer;
+    // A flood of monitor events asked for by the last request; sent by the
+    // connection's thread after the request, outside the switch's lock.
+    unsigned pendingFlood = 0;
+    int32_t floodCrossRef = 0;
+    std::string floodDevice;
 
     // The login dialogue; touched by the connection's thread only.
     StreamState state = StreamState::awaitingKey;
@@ -100,8 +127,16 @@ struct Simulator::Impl {
     // disturbs it first by the faults that apply to `requestType`; `drop`
     // ends the connection at once, after half of `partial` when given.
     bool send(Connection& c, const Bytes& message);
+    // As send, but waits while the queue is full instead of dropping the
+    // connection: for floods, which go as fast as the peer takes them.
+    bool sendPaced(Connection& c, const Bytes& message);
+    bool enqueue(Connection& c, Outgoing message, bool paced);
+    void write(Connection& c);
+    // A `paced` answer waits for room in the queue (see sendPaced): only for
+    // a connection's own thread, holding no lock that others need.
     Sent answer(Connection& c, uint16_t requestType, const MessageHeader& header,
-                const void* value, const ql::asn1::Module& module = ql::asn1::acs_asn_tbl);
+                const void* value, const ql::asn1::Module& module = ql::asn1::acs_asn_tbl,
+                bool paced = false);
     void drop(Connection& c, const Bytes* partial);
     // The faults of the connection, or of its name server or service.
     Faults faultsFor(const Connection& c, uint16_t requestType) const;
@@ -131,6 +166,8 @@ void forgetAdminStream(Simulator::Impl& s, Connection& c);
 Handler findCstaHandler(Source source, uint16_t messageClass);
 // Ends the monitors and status watches of a stream that closes.
 void forgetCstaStream(Simulator::Impl& s, Connection& c);
+// Sends the monitor events a monitor start asked for (csta_service.cpp).
+void floodMonitor(Simulator::Impl& s, Connection& c);
 
 // Applies the faults that change a message's bytes (sap.cpp has its own).
 void disturb(Bytes& message, const Faults& faults);

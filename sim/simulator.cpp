@@ -139,6 +139,7 @@ void Simulator::Impl::accept(spxserver::SpxListener& listener, Source source, si
     }
     // The registry owns the connection until its thread has been joined.
     Connection* served = c.get();
+    c->writer = std::thread([this, served] { write(*served); });
     c->thread = std::thread([this, served] { serve(*served); });
 }
 
@@ -169,15 +170,47 @@ void Simulator::Impl::serve(Connection& c) {
         if (!whole) continue;
         if (Handler h = findHandler(c.source, view.header.messageClass, view.header.messageType))
             next = h(*this, c, view);
+        if (c.pendingFlood) floodMonitor(*this, c);
     }
     if (next == Next::closeWhenPeerDoes) waitForPeerClose(c);
     forgetAdminStream(*this, c);
+    // What is queued still goes out (a close confirmation, say) before the
+    // connection is shut.
+    {
+        std::lock_guard<std::mutex> l(c.sendLock);
+        c.ending = true;
+        c.sendChanged.notify_all();
+    }
+    c.writer.join();
     {
         std::lock_guard<std::mutex> l(c.sendLock);
         if (!c.ended) ::shutdown(c.spx->fd(), SHUT_RDWR);
         c.ended = true;
     }
     c.finished = true;
+}
+
+// The connection's writer: sends what is queued, in order, until the
+// connection ends or its thread is done with it and the queue is empty.
+void Simulator::Impl::write(Connection& c) {
+    std::unique_lock<std::mutex> l(c.sendLock);
+    for (;;) {
+        c.sendChanged.wait(l, [&] { return !c.outgoing.empty() || c.ending || c.ended; });
+        if (c.ended || c.outgoing.empty()) return;
+        Outgoing o = std::move(c.outgoing.front());
+        c.outgoing.pop_front();
+        l.unlock();
+        const bool sent = o.bytes.empty() || c.spx->send(o.bytes.data(), o.bytes.size(), o.endOfMessage) == 0;
+        if (o.abortAfter) c.spx->abort();
+        l.lock();
+        c.outgoingBytes -= o.bytes.size();
+        if (!sent || o.abortAfter) {
+            c.ended = true;
+            c.outgoing.clear();
+            c.outgoingBytes = 0;
+        }
+        c.sendChanged.notify_all();
+    }
 }
 
 // After a close confirmation: the client ends the connection once it has
@@ -234,18 +267,41 @@ std::shared_ptr<Connection> Simulator::Impl::find(uint16_t id) const {
 
 // ---- Sending ----------------------------------------------------------------
 
-bool Simulator::Impl::send(Connection& c, const Bytes& message) {
-    std::lock_guard<std::mutex> l(c.sendLock);
-    return !c.ended && c.spx->send(message.data(), message.size(), true) == 0;
+bool Simulator::Impl::send(Connection& c, const Bytes& message) { return enqueue(c, {message}, false); }
+
+bool Simulator::Impl::sendPaced(Connection& c, const Bytes& message) { return enqueue(c, {message}, true); }
+
+bool Simulator::Impl::enqueue(Connection& c, Outgoing message, bool paced) {
+    std::unique_lock<std::mutex> l(c.sendLock);
+    const size_t bytes = message.bytes.size();
+    auto fits = [&] { return c.outgoing.empty() || c.outgoingBytes + bytes <= kSendQueueBytes; };
+    if (paced) c.sendChanged.wait(l, [&] { return c.ending || c.ended || fits(); });
+    if (c.ending || c.ended) return false;
+    if (!fits()) {
+        std::fprintf(stderr, "qlsim: connection %u does not read (%zu bytes wait to be sent): dropped\n",
+                     static_cast<unsigned>(c.id), c.outgoingBytes);
+        c.spx->abort();
+        c.ended = true;
+        c.outgoing.clear();
+        c.outgoingBytes = 0;
+        c.sendChanged.notify_all();
+        return false;
+    }
+    c.outgoingBytes += bytes;
+    c.outgoing.push_back(std::move(message));
+    c.sendChanged.notify_all();
+    return true;
 }
 
+// Behind whatever is queued: half of `partial`, when given, then the end.
 void Simulator::Impl::drop(Connection& c, const Bytes* partial) {
+    Outgoing last;
+    if (partial) last.bytes.assign(partial->begin(), partial->begin() + (partial->size() + 1) / 2);
+    last.endOfMessage = false;
+    last.abortAfter = true;
+    if (!enqueue(c, std::move(last), true)) return;
     std::lock_guard<std::mutex> l(c.sendLock);
-    if (c.ended) return;
-    if (partial && !partial->empty())
-        c.spx->send(partial->data(), (partial->size() + 1) / 2, false);
-    c.spx->abort();
-    c.ended = true;
+    c.ending = true;
 }
 
 Faults Simulator::Impl::faultsFor(const Connection& c, uint16_t requestType) const {
@@ -261,7 +317,7 @@ Faults Simulator::Impl::faultsFor(const Connection& c, uint16_t requestType) con
 }
 
 Sent Simulator::Impl::answer(Connection& c, uint16_t requestType, const MessageHeader& header,
-                             const void* value, const ql::asn1::Module& module) {
+                             const void* value, const ql::asn1::Module& module, bool paced) {
     const Faults f = faultsFor(c, requestType);
     if (f.noAnswer) return Sent::withheld;
     if (f.delayMs > 0 && !pause(stopFd, f.delayMs)) return Sent::dropped;
@@ -272,7 +328,7 @@ Sent Simulator::Impl::answer(Connection& c, uint16_t requestType, const MessageH
         drop(c, f.drop == Faults::Drop::midMessage ? &message : nullptr);
         return Sent::dropped;
     }
-    return send(c, message) ? Sent::yes : Sent::dropped;
+    return enqueue(c, {message}, paced) ? Sent::yes : Sent::dropped;
 }
 
 void disturb(Bytes& message, const Faults& f) {
