@@ -1,5 +1,7 @@
 // Modal dialogs under the script driver: the loop, the keys, message boxes,
 // nested modal loops and timers.
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <mfc/afxwin.h>
@@ -235,6 +237,47 @@ TEST(ModalDialog, WaitLetsTimersRunUntilTheProgramIsIdle)
     TimerDialog dialog;
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.ticks, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog that another thread reaches by posting, as the client library's
+// receive thread does while a modal dialog is up.
+class NotifiedDialog : public CDialog {
+public:
+    NotifiedDialog() : CDialog(100) {}
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        HWND self = m_hWnd;
+        poster_ = std::thread([self] { ::PostMessageA(self, WM_APP + 1, 42, 0); });
+        return TRUE;
+    }
+    afx_msg LRESULT OnNotified(WPARAM wParam, LPARAM)
+    {
+        SetDlgItemText(101, wParam == 42 ? "DONE" : "WRONG");
+        return 0;
+    }
+    void PostNcDestroy() override { poster_.join(); }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::thread poster_;
+};
+
+BEGIN_MESSAGE_MAP(NotifiedDialog, CDialog)
+    ON_MESSAGE(WM_APP + 1, OnNotified)
+END_MESSAGE_MAP()
+
+TEST(ModalDialog, AMessagePostedFromAnotherThreadRunsInsideTheLoop)
+{
+    ScriptRun run("expect \"DONE\"\nenter");
+    NotifiedDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
 }
 
 }  // namespace
