@@ -1,8 +1,8 @@
-// The state kept beside each window: parent, id, styles, text, enabled and
-// visible, position, extra values, and each thread's focus.
+// The state kept beside each window: parent and children, id, styles,
+// class name, text and extra values; and the creation hook.
 //
-// One table with its own lock: the window procedures are called without it,
-// since they may read and change the state in turn.
+// One table with its own lock (window_state_table.h): the window procedures
+// are called without it, since they may read and change the state in turn.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -19,36 +19,10 @@
 #include "thread_state.h"
 #include "window_internal.h"
 #include "window_state_internal.h"
+#include "window_state_table.h"
 
 namespace win32 {
 namespace {
-
-struct State {
-    HWND parent = nullptr;
-    LONG_PTR id = 0;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    std::string text;
-    std::string className;
-    RECT rect{};
-    std::map<int, LONG_PTR> extra;  // GWLP_USERDATA and the dialog slots
-    std::vector<HWND> children;     // in creation order
-};
-
-struct Table {
-    std::mutex lock;
-    std::unordered_map<HWND, State> windows;
-    std::unordered_map<DWORD, HWND> focus;   // per thread
-    std::unordered_map<DWORD, HWND> active;  // per thread
-};
-
-Table &table()
-{
-    static auto *t = new Table;
-    return *t;
-}
-
-std::atomic<DWORD> changes{0};
 
 struct CreationHook {
     QlCreationHook hook = nullptr;
@@ -60,26 +34,6 @@ thread_local CreationHook nextCreation;
 LONG placed(int v)
 {
     return v < -32768 || v > 32767 ? 0 : v;
-}
-
-void changed()
-{
-    changes.fetch_add(1, std::memory_order_relaxed);
-}
-
-// Runs `f` on the window's state under the lock; false for an unknown window.
-template <typename F>
-bool withState(HWND hwnd, F f)
-{
-    Table &t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.windows.find(hwnd);
-    if (it == t.windows.end()) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
-    f(it->second);
-    return true;
 }
 
 HWND sibling(Table &t, HWND hwnd, int step)
@@ -102,6 +56,12 @@ HWND sibling(Table &t, HWND hwnd, int step)
 }
 
 }  // namespace
+
+std::atomic<DWORD> &changeCounter()
+{
+    static std::atomic<DWORD> changes{0};
+    return changes;
+}
 
 void recordWindowState(HWND hwnd, const CREATESTRUCTA &create)
 {
@@ -378,186 +338,6 @@ int WINAPI GetWindowTextLengthA(HWND hwnd)
     return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
-BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable)
-{
-    bool wasDisabled = false;
-    bool change = false;
-    if (!win32::withState(hwnd, [&](win32::State &s) {
-            wasDisabled = (s.style & WS_DISABLED) != 0;
-            change = wasDisabled == (enable != FALSE);
-            s.style = enable ? (s.style & ~WS_DISABLED) : (s.style | WS_DISABLED);
-        })) {
-        return FALSE;
-    }
-    if (change) {
-        win32::changed();
-        if (!enable && GetFocus() == hwnd) {
-            SetFocus(nullptr);
-        }
-        SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
-    }
-    return wasDisabled ? TRUE : FALSE;
-}
-
-BOOL WINAPI IsWindowEnabled(HWND hwnd)
-{
-    bool enabled = false;
-    win32::withState(hwnd, [&](win32::State &s) { enabled = (s.style & WS_DISABLED) == 0; });
-    return enabled ? TRUE : FALSE;
-}
-
-BOOL WINAPI ShowWindow(HWND hwnd, int command)
-{
-    bool wasVisible = false;
-    bool show = command != SW_HIDE;
-    RECT rect{};
-    if (!win32::withState(hwnd, [&](win32::State &s) {
-            wasVisible = (s.style & WS_VISIBLE) != 0;
-            s.style = show ? (s.style | WS_VISIBLE) : (s.style & ~WS_VISIBLE);
-            rect = s.rect;
-        })) {
-        return FALSE;
-    }
-    if (wasVisible != show) {
-        win32::changed();
-        if (!show && GetFocus() == hwnd) {
-            SetFocus(nullptr);
-        }
-        SendMessageA(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-        WINDOWPOS pos{hwnd, nullptr, rect.left, rect.top, rect.right - rect.left,
-                      rect.bottom - rect.top, show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW};
-        SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-    }
-    return wasVisible ? TRUE : FALSE;
-}
-
-BOOL WINAPI IsWindowVisible(HWND hwnd)
-{
-    win32::Table &t = win32::table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    for (HWND w = hwnd; w != nullptr;) {
-        auto it = t.windows.find(w);
-        if (it == t.windows.end() || (it->second.style & WS_VISIBLE) == 0) {
-            return FALSE;
-        }
-        w = it->second.parent;
-    }
-    return hwnd != nullptr ? TRUE : FALSE;
-}
-
-HWND WINAPI SetFocus(HWND hwnd)
-{
-    DWORD thread = win32::currentThreadId();
-    HWND old = nullptr;
-    {
-        win32::Table &t = win32::table();
-        std::lock_guard<std::mutex> guard(t.lock);
-        if (hwnd != nullptr && t.windows.find(hwnd) == t.windows.end()) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
-        old = t.focus[thread];
-        t.focus[thread] = hwnd;
-    }
-    if (old != hwnd) {
-        win32::changed();
-        if (old != nullptr) {
-            SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-        }
-        if (hwnd != nullptr) {
-            SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-        }
-    }
-    return old;
-}
-
-HWND WINAPI GetFocus(void)
-{
-    win32::Table &t = win32::table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.focus.find(win32::currentThreadId());
-    return it == t.focus.end() ? nullptr : it->second;
-}
-
-HWND WINAPI SetActiveWindow(HWND hwnd)
-{
-    win32::Table &t = win32::table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    HWND &slot = t.active[win32::currentThreadId()];
-    HWND old = slot;
-    slot = hwnd;
-    return old;
-}
-
-HWND WINAPI GetActiveWindow(void)
-{
-    win32::Table &t = win32::table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.active.find(win32::currentThreadId());
-    return it == t.active.end() ? nullptr : it->second;
-}
-
-BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect)
-{
-    if (rect == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return win32::withState(hwnd, [&](win32::State &s) { *rect = s.rect; }) ? TRUE : FALSE;
-}
-
-BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect)
-{
-    if (!GetWindowRect(hwnd, rect)) {
-        return FALSE;
-    }
-    *rect = RECT{0, 0, rect->right - rect->left, rect->bottom - rect->top};
-    return TRUE;
-}
-
-BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL)
-{
-    bool ok = win32::withState(hwnd, [&](win32::State &s) { s.rect = RECT{x, y, x + width, y + height}; });
-    win32::changed();
-    return ok ? TRUE : FALSE;
-}
-
-BOOL WINAPI SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags)
-{
-    bool ok = win32::withState(hwnd, [&](win32::State &s) {
-        if ((flags & SWP_NOMOVE) == 0) {
-            LONG w = s.rect.right - s.rect.left;
-            LONG h = s.rect.bottom - s.rect.top;
-            s.rect = RECT{x, y, x + w, y + h};
-        }
-        if ((flags & SWP_NOSIZE) == 0) {
-            s.rect.right = s.rect.left + cx;
-            s.rect.bottom = s.rect.top + cy;
-        }
-    });
-    if (!ok) {
-        return FALSE;
-    }
-    win32::changed();
-    if ((flags & SWP_SHOWWINDOW) != 0) {
-        ShowWindow(hwnd, SW_SHOW);
-    } else if ((flags & SWP_HIDEWINDOW) != 0) {
-        ShowWindow(hwnd, SW_HIDE);
-    }
-    return TRUE;
-}
-
-BOOL WINAPI InvalidateRect(HWND hwnd, LPCRECT, BOOL)
-{
-    win32::changed();
-    return IsWindow(hwnd);
-}
-
-BOOL WINAPI UpdateWindow(HWND hwnd)
-{
-    return IsWindow(hwnd);
-}
-
 LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return proc != nullptr ? proc(hwnd, message, wParam, lParam) : 0;
@@ -570,7 +350,7 @@ void WINAPI QlHookNextCreation(QlCreationHook hook, void *context)
 
 DWORD WINAPI QlWindowChangeCount(void)
 {
-    return win32::changes.load(std::memory_order_relaxed);
+    return win32::changeCounter().load(std::memory_order_relaxed);
 }
 
 }  // extern "C"
