@@ -201,7 +201,12 @@ void Simulator::Impl::write(Connection& c) {
         c.outgoing.pop_front();
         l.unlock();
         const bool sent = o.bytes.empty() || c.spx->send(o.bytes.data(), o.bytes.size(), o.endOfMessage) == 0;
-        if (o.abortAfter) c.spx->abort();
+        // A message that cannot go (one too long for a packet, a peer gone)
+        // ends the connection both ways, so its reader ends too.
+        if (o.abortAfter)
+            c.spx->abort();
+        else if (!sent)
+            ::shutdown(c.spx->fd(), SHUT_RDWR);
         l.lock();
         c.outgoingBytes -= o.bytes.size();
         if (!sent || o.abortAfter) {
