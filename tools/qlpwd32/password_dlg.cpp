@@ -1,7 +1,8 @@
 #include "tools/qlpwd32/password_dlg.h"
 
-#include <string.h>
+#include <string.h>  // explicit_bzero
 
+#include <algorithm>
 #include <cstring>
 
 #include <quillon/password_change.h>

@@ -75,8 +75,7 @@ void CTestToolDlg::OnTimer(UINT_PTR id)
     KillTimer(kStartTimer);
     fillServerList();
     GetDlgItem(IDC_RETRIEVING)->ShowWindow(SW_HIDE);
-    const LRESULT count = SendDlgItemMessage(IDC_SERVER_LIST, CB_GETCOUNT);
-    if (count <= 0) {
+    if (SendDlgItemMessage(IDC_SERVER_LIST, CB_GETCOUNT) <= 0) {
         AfxMessageBox(IDS_NO_SERVERS, MB_ICONEXCLAMATION);
         EndDialog(IDCANCEL);
         return;
