@@ -44,7 +44,8 @@ ResultCode readMessage(TransportStream* s) {
     for (;;) {
         if (used == s->capacity) {
             if (s->capacity >= kMaxReceivedMessage) return failed(s);
-            const uint32_t size = s->capacity + kReceiveStep;
+            const uint32_t step = s->capacity + kReceiveStep;
+            const uint32_t size = step < kMaxReceivedMessage ? step : kMaxReceivedMessage;
             void* grown = std::realloc(s->buffer, size);
             if (!grown) return noResources;
             s->buffer = static_cast<uint8_t*>(grown);

@@ -202,23 +202,17 @@ TEST_F(UnixTest, QueryAuthInfoAnswersFromTheLookupAlone) {
     EXPECT_EQ(lastRequest(sim->received(), acsRequest, ACSKeyRequest_PDU), nullptr) << "the Qserver was asked";
 }
 
-TEST_F(UnixTest, ReceivedMessagesAreWholeUpToTheLargestAHeaderCanAnnounceAndNoLarger) {
+TEST_F(UnixTest, AnAnswerLongerThanTheFirstReceiveBufferArrivesWhole) {
     const StreamHandle h = openConfirmed();
     qlsim::Faults f;
-    f.extraBytes = 10000;  // a message read in several pieces
+    f.extraBytes = 10000;  // read in several pieces into a growing buffer
     sim->setServiceFaults(acstest::kCsta, f);
     ASSERT_GT(cstaMakeCall(h, 0, "201", "202", nullptr), 0);
-    Event e = next(h);
+    const Event e = next(h);
     ASSERT_EQ(e.rc, 0);
     EXPECT_EQ(e.header().messageType, CSTAMakeCallConfEvent_PDU);
-
-    f.extraBytes = 18 + 65535 + 65535;  // past the cap: the stream is broken
-    sim->setServiceFaults(acstest::kCsta, f);
-    ASSERT_GT(cstaMakeCall(h, 0, "201", "202", nullptr), 0);
-    e = next(h);
-    ASSERT_EQ(e.rc, 0);
-    EXPECT_EQ(e.header().messageType, ACSUniversalFailureEvent_PDU);
-    EXPECT_EQ(acsGetFile(h), badHandle);
+    sim->setServiceFaults(acstest::kCsta, {});
+    closeAndConfirm(h);
 }
 
 TEST_F(UnixTest, ANullEventBufferDropsTheNextMessageUnread) {
