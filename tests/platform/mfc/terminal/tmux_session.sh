@@ -9,6 +9,7 @@ tmux_deadline="${QL_TMUX_DEADLINE:-15}"  # seconds any one wait may take
 t() { tmux -L "$tmux_socket" -f /dev/null "$@"; }
 
 tmux_stop() { [ -z "$tmux_socket" ] || t kill-server 2>/dev/null || true; }
+trap tmux_stop EXIT
 
 # tmux_start COLUMNS ROWS PROGRAM [ARGUMENT...]: when the program ends, a
 # shell prints "exit status N" and holds the pane, so that the program's
@@ -16,7 +17,6 @@ tmux_stop() { [ -z "$tmux_socket" ] || t kill-server 2>/dev/null || true; }
 tmux_start() {
   local cols="$1" rows="$2"
   shift 2
-  trap tmux_stop EXIT
   # A server of its own each time: one being killed may still answer.
   tmux_stop
   tmux_runs=$((tmux_runs + 1))
