@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include <curses.h>
 
@@ -99,6 +100,29 @@ std::vector<Command> mnemonic(const WindowView &window, char letter)
     return {};
 }
 
+// The rest of a sequence the terminal's description does not name: Alt
+// with an up or down arrow ("1;3A", "1;3B") opens a list; any other is
+// dropped whole, so that its bytes are not taken for typed letters.
+Key escapeSequence(const std::function<int(int timeoutMs)> &read)
+{
+    std::string body;
+    for (int i = 0; i < 16; ++i) {
+        int code = read(kAltDelayMs);
+        if (code < 0x20 || code > 0x7e) {
+            return {};
+        }
+        if (code >= 0x40) {  // the final byte
+            body += static_cast<char>(code);
+            break;
+        }
+        body += static_cast<char>(code);
+    }
+    if (body == "1;3A" || body == "1;3B") {
+        return {Key::Drop};
+    }
+    return {};
+}
+
 }  // namespace
 
 Key readKey(const std::function<int(int timeoutMs)> &read)
@@ -118,10 +142,15 @@ Key readKey(const std::function<int(int timeoutMs)> &read)
     case KEY_NPAGE: return {Key::PageDown};
     case KEY_F(4): return {Key::Drop};
     case KEY_RESIZE: return {Key::Resize};
+    case kAltArrowCode:
+        return {Key::Drop};
     case kEscape: {
         int next = read(kAltDelayMs);
         if (next == KEY_DOWN || next == KEY_UP) {
             return {Key::Drop};  // Alt with an arrow opens or closes a drop-down list
+        }
+        if (next == '[' || next == 'O') {
+            return escapeSequence(read);
         }
         if (next > 0x20 && next < 0x7f) {
             return {Key::Alt, static_cast<char>(next)};

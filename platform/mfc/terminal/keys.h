@@ -25,6 +25,10 @@ Key readKey(const std::function<int(int timeoutMs)> &read);
 // How long an Escape waits for the letter of an Alt combination.
 constexpr int kAltDelayMs = 50;
 
+// The code the terminal gives for Alt with an up or down arrow when its
+// description names that key (beyond ncurses' own codes).
+constexpr int kAltArrowCode = 0x7ffff;
+
 struct Command {
     enum Kind {
         Focus,      // move the focus to `control`

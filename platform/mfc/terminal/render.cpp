@@ -200,7 +200,7 @@ void drawEntries(const Painter &p, const Rect &r, const ControlView &c, bool foc
 void drawDropped(const Painter &p, const Rect &field, const ControlView &c)
 {
     int rows = std::clamp(static_cast<int>(c.items.size()), 1, 8);
-    Rect list{field.row + 1, field.col, rows, field.width};
+    Rect list{field.row + 2, field.col, rows, field.width};  // the frame just below the field
     Rect screen{p.row(list) - 1, p.col(list) - 1, rows + 2, field.width + 2};
     p.canvas.unclip();
     p.canvas.frame(screen, "");

@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "keys.h"
 
 namespace tui {
 
@@ -210,6 +213,14 @@ int Terminal::read(int timeoutMs)
     int code = wgetch(stdscr);
     if (code == ERR) {
         return takeResize() ? KEY_RESIZE : -1;
+    }
+    if (code > KEY_MAX) {
+        // A key the description adds beyond ncurses' own, such as kDN3.
+        const char *name = keyname(code);
+        if (name != nullptr && (std::strcmp(name, "kDN3") == 0 || std::strcmp(name, "kUP3") == 0)) {
+            return kAltArrowCode;
+        }
+        return -2;  // a key with no meaning here
     }
     return code;
 }

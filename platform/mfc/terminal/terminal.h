@@ -37,7 +37,8 @@ public:
     void beep();
 
     // The next key code, waiting at most timeoutMs (-1: until one comes);
-    // -1 when none came. KEY_RESIZE after the window changed size.
+    // -1 when none came, -2 for a key with no meaning here. KEY_RESIZE after
+    // the window changed size; kAltArrowCode for Alt with an up or down arrow.
     int read(int timeoutMs);
 
     // Starts a thread that calls `ready` (on that thread) once a key or a

@@ -52,6 +52,12 @@ TEST(ReadKey, TerminalCodesBecomeKeys)
         {{27, 'p'}, Key::Alt, 'p'},          // Alt+P
         {{27, KEY_DOWN}, Key::Drop, 0},      // Alt+Down
         {{27, 27}, Key::Escape, 0},
+        // Sequences the terminal's description lacks: Alt+Down as xterm
+        // sends it, and one that means nothing here, dropped whole.
+        {{27, '[', '1', ';', '3', 'B'}, Key::Drop, 0},
+        {{27, 'O', '1', ';', '3', 'A'}, Key::Drop, 0},
+        {{27, '[', '2', '0', '~'}, Key::None, 0},
+        {{tui::kAltArrowCode}, Key::Drop, 0},
         {{1}, Key::None, 0},                 // other control codes are dropped
         {{0xe9}, Key::None, 0},
     };
@@ -60,6 +66,23 @@ TEST(ReadKey, TerminalCodesBecomeKeys)
         EXPECT_EQ(key.code, c.code) << c.codes.front();
         EXPECT_EQ(key.ch, c.ch) << c.codes.front();
     }
+}
+
+TEST(ReadKey, AnUnknownSequenceLeavesTheNextKeyAlone)
+{
+    std::deque<int> codes{27, '[', '2', '4', '~', 'x'};
+    auto read = [&](int) {
+        if (codes.empty()) {
+            return -1;
+        }
+        int code = codes.front();
+        codes.pop_front();
+        return code;
+    };
+    EXPECT_EQ(tui::readKey(read).code, Key::None);
+    Key next = tui::readKey(read);
+    EXPECT_EQ(next.code, Key::Char);
+    EXPECT_EQ(next.ch, 'x');
 }
 
 TEST(ReadKey, EscapeWaitsOnlyBrieflyForAnAltLetter)

@@ -213,6 +213,7 @@ TEST(Drawing, ListShowsItsCurrentEntryAndOpenComboHangsBelow)
     screen = joined(draw(combo, 20, 60));
     EXPECT_NE(screen.find(">PELMORA#CSTA#CSTA#ALPHA"), std::string::npos);
     EXPECT_NE(screen.find(" PELMORA#CSTA#CSTA#BETA"), std::string::npos);
+    EXPECT_NE(screen.find("ALPHA   v"), std::string::npos);  // the field itself stays in view
 }
 
 }  // namespace
