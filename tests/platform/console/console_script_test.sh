@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The console program under the script driver: with the simulator's default
+# Qserver it creates a device (and is refused a duplicate); without a
+# Qserver it says how to connect. Arguments: qlsim qlconsole library-path.
+set -euo pipefail
+qlsim=$1 qlconsole=$2
+export QL_LIBRARY_PATH=$3
+export QL_PROFILE_DIR=$(mktemp -d)
+work=$(mktemp -d)
+trap 'kill "$simpid" 2>/dev/null || true; rm -rf "$QL_PROFILE_DIR" "$work"' EXIT
+simpid=
+
+# A port offset of its own, so that parallel runs never meet.
+export QL_IPX_PORT_OFFSET=$(( 20000 + $$ % 20000 ))
+mkfifo "$work/in"
+"$qlsim" - "$QL_IPX_PORT_OFFSET" <"$work/in" >"$work/sim.out" 2>&1 &
+simpid=$!
+exec 3>"$work/in"
+for _ in $(seq 100); do grep -q ready "$work/sim.out" && break; sleep 0.05; done
+grep -q ready "$work/sim.out" || { cat "$work/sim.out"; exit 1; }
+
+cat >"$work/create.script" <<'SCRIPT'
+type 11 create PBX Device dev1 in SDB.SALES
+enter
+type 8208 dev1
+click 1
+expect created dev1.SDB.SALES
+type 11 create PBX Device in SDB.SALES
+enter
+type 8208 dev1
+click 1
+expect Insert object failed - Duplicate SDB Key (526), Field = Device ID.
+click 1
+escape
+expect create cancelled
+type 11 create Worktop in OU.SDB.SALES
+enter
+expect This object can only be created in an SDB container
+click 1
+click 2
+SCRIPT
+"$qlconsole" --demo --script "$work/create.script" >"$work/create.out" || { cat "$work/create.out"; exit 1; }
+grep -q "object PBX Device	dev1.SDB.SALES" "$QL_PROFILE_DIR/console-directory.txt" ||
+  { echo "dev1 is not in the directory"; exit 1; }
+
+# The Qserver is gone: the start-up reports it, creating says how to connect.
+exec 3>&-
+wait "$simpid" || true
+cat >"$work/nostream.script" <<'SCRIPT'
+expect Opening stream to Qserver
+click 1
+type 11 create PBX Device in SDB.SALES
+enter
+expect No active Quillon Server connection
+click 1
+click 2
+SCRIPT
+"$qlconsole" --script "$work/nostream.script" >"$work/nostream.out" || { cat "$work/nostream.out"; exit 1; }
+echo ok
