@@ -5,6 +5,7 @@
 // are called without it, since they may read and change the state in turn.
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -74,8 +75,14 @@ void recordWindowState(HWND hwnd, const CREATESTRUCTA &create)
     s.rect = RECT{placed(create.x), placed(create.y), placed(create.x) + placed(create.cx),
                   placed(create.y) + placed(create.cy)};
     if (create.lpszClass != nullptr) {
-        s.className = IS_INTRESOURCE(create.lpszClass) ? "#" + std::to_string(LOWORD(create.lpszClass))
-                                                       : std::string(create.lpszClass);
+        if (IS_INTRESOURCE(create.lpszClass)) {
+            // Built with snprintf: GCC 12's -O3 sees a false overlap in "#" + to_string.
+            char atom[8];
+            std::snprintf(atom, sizeof atom, "#%u", static_cast<unsigned>(LOWORD(create.lpszClass)));
+            s.className = atom;
+        } else {
+            s.className = create.lpszClass;
+        }
     }
     HWND parent = create.hwndParent == HWND_MESSAGE ? nullptr : create.hwndParent;
     auto p = t.windows.find(parent);
