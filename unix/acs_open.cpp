@@ -74,8 +74,12 @@ void wipe(void* p, size_t n) {
     while (n--) *v++ = 0;
 }
 
+// The name compared is the caller's text read up to its field: no byte past
+// a ServerID's 49 is looked at.
 ResultCode lookUp(int32_t streamType, const char* serverID, uint8_t address[12]) {
-    OpenLookup lookup{serverID, {}, false};
+    char name[sizeof(ServerID)];
+    copyText(name, serverID);
+    OpenLookup lookup{name, {}, false};
     const ResultCode rc = scEnumServerNames(streamType, openEnumCB, reinterpret_cast<uintptr_t>(&lookup));
     if (rc != 0) return rc;
     if (!lookup.found) return serverNotFound;
@@ -179,7 +183,9 @@ extern "C" ResultCode acsOpenStream(StreamHandle* acsHandle, InvokeIDType invoke
         return badParameter;
     if (!acsHandle || !serverID || !loginID || !passwd || !applicationName || !apiVer) return badParameter;
     ACSOpenStream filtered{};
-    if (!filterVersion(streamType, apiVer, filtered.apiVer)) return versionRefused;
+    char version[sizeof(Version)];
+    copyText(version, apiVer);
+    if (!filterVersion(streamType, version, filtered.apiVer)) return versionRefused;
 
     uint8_t address[12];
     ResultCode rc = lookUp(streamType, serverID, address);

@@ -7,6 +7,7 @@
 
 #include <quillon/qoam.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,38 @@ TEST_F(UnixTest, ArgumentsHandlesAndVersionsAreCheckedFirst) {
     EXPECT_EQ(acsGetEventPoll(open, buffer, nullptr, nullptr, nullptr), badParameter);
     EXPECT_EQ(cstaMakeCall(open, 0, nullptr, "202", nullptr), badParameter);
     closeAndConfirm(open);
+}
+
+TEST_F(UnixTest, TextsWithoutTheirNulAreReadOnlyUpToTheirFields) {
+    // Heap blocks of exactly a field's size, no NUL inside: a read past
+    // them is caught by the address sanitizer.
+    auto block = [](size_t n, const char* start) {
+        std::unique_ptr<char[]> b(new char[n]);
+        std::memset(b.get(), '1', n);
+        std::memcpy(b.get(), start, std::strlen(start));
+        return b;
+    };
+    const auto server = block(sizeof(ServerID), "PELMORA#");
+    const auto version = block(sizeof(Version), "QL3-");  // versions 3 and up: none offered
+    const auto login = block(sizeof(LoginID), "demo");
+    const auto password = block(sizeof(LoginID), "demo");
+    const auto app = block(sizeof(AppName), "tests");
+    StreamHandle h = 0;
+    EXPECT_EQ(acsOpenStream(&h, libraryAssigned, 0, cstaStream, server.get(), "demo", "demo", "t", 1, "QL1", 0,
+                            0, 0, 0, nullptr),
+              serverNotFound);
+    EXPECT_EQ(acsOpenStream(&h, libraryAssigned, 0, cstaStream, acstest::kCsta, "demo", "demo", "t", 1,
+                            version.get(), 0, 0, 0, 0, nullptr),
+              versionRefused);
+    // A login cut to its field names no user: the open is refused by the
+    // Qserver, after texts that were read no further than their fields.
+    ASSERT_GE(acsOpenStream(&h, libraryAssigned, 0, cstaStream, acstest::kCsta, login.get(), password.get(),
+                            app.get(), 1, "QL1", 0, 0, 0, 0, nullptr),
+              0);
+    const Event e = next(h);
+    ASSERT_EQ(e.rc, 0);
+    EXPECT_EQ(e.header().messageType, ACSUniversalFailureConfEvent_PDU);
+    EXPECT_EQ(acsAbortStream(h, nullptr), 0);
 }
 
 TEST_F(UnixTest, ACallIsConfirmedWhenTheDescriptorWakesThePoll) {
