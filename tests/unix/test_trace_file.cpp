@@ -102,6 +102,11 @@ TEST_F(TraceFile, OpensOnceForItsOwnerAloneAndWritesEachEntryWhole) {
     two.encodeType = 3;
     tracePDU(s.handle, QL_TRACE_RECEIVED, header(acsConf, ACSAuthReplyTwo_PDU), &two,
              ql::asn1::acs_unix_asn_tbl, nullptr, nullptr);
+    ACSAuthReply auth{};
+    auth.key.length = 8;
+    std::memcpy(auth.key.value, "\x99\x22\x33\x44\x55\x66\x77\x88", 8);
+    tracePDU(s.handle, QL_TRACE_RECEIVED, header(acsConf, ACSAuthReply_PDU, 1), &auth,
+             ql::asn1::acs_unix_asn_tbl, nullptr, nullptr);
     ACSOpenStream open{};
     open.cryptPass.length = 40;
     std::memset(open.cryptPass.value, 0xAB, 40);
@@ -127,6 +132,7 @@ TEST_F(TraceFile, OpensOnceForItsOwnerAloneAndWritesEachEntryWhole) {
              "0804a0c4: ESTABLISHED CONNECTION TO QSERVER:\n0804a0c4: PELMORA#CSTA#CSTA#ALPHA\n",
              "0804a0c4: Login: demo Application Name: tests Server Connection ID: 0000\n\n",
              "0804a0c4: FOR LIBRARY:\n0804a0c4: InvokeID 00000000\n0804a0c4: ACSAuthReplyTwo ::=",
+             "0804a0c4: FOR LIBRARY:\n0804a0c4: InvokeID 00000001\n0804a0c4: ACSAuthReply ::=",
              "0804a0c4: RECEIVED FROM APPLICATION:\n0804a0c4: InvokeID 00000005\n0804a0c4: value of the caller",
              "00000000: FOR LIBRARY:\n",
              "0804a0c4: DELIVERED TO APPLICATION:\n0804a0c4: InvokeID 00000005\n",
@@ -139,6 +145,7 @@ TEST_F(TraceFile, OpensOnceForItsOwnerAloneAndWritesEachEntryWhole) {
     EXPECT_FALSE(contains(text, ": value ACS")) << text;
     // Neither the challenge key nor the password answer is shown.
     EXPECT_FALSE(contains(text, "1122334455667788")) << text;
+    EXPECT_FALSE(contains(text, "9922334455667788")) << text;
     EXPECT_FALSE(contains(text, "ABABABAB")) << text;
     EXPECT_FALSE(contains(text, "abababab")) << text;
     // A csta event (class 6) has no identifier line.
