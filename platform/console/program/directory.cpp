@@ -33,12 +33,25 @@ Directory Directory::demo() {
     return d;
 }
 
-// The form: "container <context>" and "object <class>\t<full name>" lines.
 bool Directory::load(const std::string& path, std::string& error) {
     std::ifstream in(path);
     containers.clear();
     objects.clear();
     if (!in) return true;  // no file yet: an empty directory
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!parse(text.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+// The form: "container <context>" and "object <class>\t<full name>" lines.
+bool Directory::parse(const std::string& text, std::string& error) {
+    containers.clear();
+    objects.clear();
+    std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         if (line.empty() || line[0] == '#') continue;
@@ -48,7 +61,7 @@ bool Directory::load(const std::string& path, std::string& error) {
             const size_t tab = line.find('\t');
             objects.push_back({line.substr(7, tab - 7), line.substr(tab + 1)});
         } else {
-            error = path + ": line " + std::to_string(n) + " is neither a container nor an object";
+            error = "line " + std::to_string(n) + " is neither a container nor an object";
             return false;
         }
     }

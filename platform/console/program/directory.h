@@ -22,6 +22,8 @@ public:
     static Directory demo();
 
     bool load(const std::string& path, std::string& error);
+    // The file's text; false with `error` naming the line it cannot read.
+    bool parse(const std::string& text, std::string& error);
     bool save(const std::string& path, std::string& error) const;
 
     std::vector<std::string> containers;

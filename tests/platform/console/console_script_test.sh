@@ -10,8 +10,9 @@ work=$(mktemp -d)
 trap 'kill "$simpid" 2>/dev/null || true; rm -rf "$QL_PROFILE_DIR" "$work"' EXIT
 simpid=
 
-# A port offset of its own, so that parallel runs never meet.
-export QL_IPX_PORT_OFFSET=$(( 20000 + $$ % 20000 ))
+# A port offset of its own, so that parallel runs never meet, whose ports
+# (offset + 0x452 up to offset + 0x4002) stay below the ephemeral range.
+export QL_IPX_PORT_OFFSET=$(( 1000 + $$ % 15000 ))
 mkfifo "$work/in"
 "$qlsim" - "$QL_IPX_PORT_OFFSET" <"$work/in" >"$work/sim.out" 2>&1 &
 simpid=$!

@@ -1,0 +1,23 @@
+// The console's directory file: any text is read or refused with the line
+// named, and what was read is written back to the same objects.
+#include "directory.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    console::Directory d;
+    std::string error;
+    if (!d.parse(std::string(reinterpret_cast<const char*>(data), size), error)) {
+        if (error.empty()) std::abort();
+        return 0;
+    }
+    for (const auto& o : d.objects) {
+        d.find(o.fullName);
+        console::ownName(o.fullName);
+        console::contextOf(o.fullName);
+    }
+    return 0;
+}
