@@ -41,6 +41,10 @@ struct StreamRecord {
     std::string login, appName;
     std::time_t opened = 0, closed = 0;
     bool msgTrace = false;
+    int16_t driverID = 0;
+    // A stream of the configuration, with no connection behind it; a drop
+    // closes it unless the configuration made it one the Qserver keeps.
+    bool listed = false, droppable = true;
 };
 
 // A registered Qlink: its driver record and CSTA-server tracing.
@@ -100,6 +104,14 @@ struct AdminState {
     std::vector<PbxModule> pbxModules;
     std::time_t maxCountersSince = 0;  // when QsrvResetMax last ran
 };
+
+// Sets what the configuration gives beyond the defaults: the Qserver's
+// settings, the Qlinks with their driver values, the listed streams.
+void applyAdminConfig(const Config& config, AdminState& state);
+
+// Moves an open stream to the closed ones, of which the newest 64 are kept
+// (lock held).
+void closeStreamRecord(AdminState& a, std::map<uint16_t, StreamRecord>::iterator open);
 
 // A request's value decoded into the codec's own memory for the length of
 // a handler; false when it does not decode.

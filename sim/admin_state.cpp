@@ -11,14 +11,7 @@ std::shared_ptr<AdminState> makeAdminState(const Config& config, std::string& er
     auto state = std::make_shared<AdminState>();
     state->sdb = SdbStore(config.sdbFile);
     if (!state->sdb.load(error)) return nullptr;
-    int16_t id = 1;
-    for (const Qlink& q : config.qlinks) {
-        QlinkState link;
-        link.name = q.name;
-        link.driverID = q.driverID ? q.driverID : id;
-        id = static_cast<int16_t>(link.driverID + 1);
-        state->qlinks.push_back(link);
-    }
+    applyAdminConfig(config, *state);
     return state;
 }
 
@@ -51,10 +44,13 @@ void forgetAdminStream(Simulator::Impl& s, Connection& c) {
     std::erase_if(a.sdbConnections, [&](const auto& e) { return e.second.owner == &c; });
     std::erase_if(a.resetSdbConnections, [&](const auto& e) { return e.second.owner == &c; });
     const auto it = a.openStreams.find(c.id);
-    if (it == a.openStreams.end()) return;
-    it->second.closed = std::time(nullptr);
-    a.closedStreams.push_back(it->second);
-    a.openStreams.erase(it);
+    if (it != a.openStreams.end()) closeStreamRecord(a, it);
+}
+
+void closeStreamRecord(AdminState& a, std::map<uint16_t, StreamRecord>::iterator open) {
+    open->second.closed = std::time(nullptr);
+    a.closedStreams.push_back(open->second);
+    a.openStreams.erase(open);
     constexpr size_t kClosedKept = 64;
     if (a.closedStreams.size() > kClosedKept) a.closedStreams.erase(a.closedStreams.begin());
 }

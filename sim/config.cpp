@@ -268,14 +268,62 @@ struct Parser {
         return true;
     }
 
-    // qlink <name> [id=n]
+    // qlink <name> [id=n] [driver values]
     bool qlink(const Statement& s) {
         if (s.words.size() != 2) return error = "expected: qlink <name> attributes", false;
         if (s.words[1].size() > 48) return error = "Qlink name longer than 48", false;
+        Attributes values = s.attributes;
+        values.erase("id");
         AttributeReader r(s.attributes, error);
         unsigned long id = 0;
-        if (!(r.number("id", 0x7FFF, id) && r.done())) return false;
-        config.qlinks.push_back({s.words[1], static_cast<int16_t>(id)});
+        if (!r.number("id", 0x7FFF, id)) return false;
+        Qlink q{s.words[1], static_cast<int16_t>(id), {}};
+        if (!keyedValues(values, checkQlinkValue, q.values)) return false;
+        config.qlinks.push_back(std::move(q));
+        return true;
+    }
+
+    // Attributes checked by the administration state's own table.
+    bool keyedValues(const Attributes& attributes, bool (*check)(const std::string&, const std::string&),
+                     std::vector<std::pair<std::string, std::string>>& out) {
+        for (const auto& [key, value] : attributes) {
+            if (!check(key, value)) return error = "bad or unknown attribute " + key, false;
+            out.emplace_back(key, value);
+        }
+        return true;
+    }
+
+    // qserver [settings]
+    bool qserver(const Statement& s) {
+        if (s.words.size() != 1) return error = "expected: qserver attributes", false;
+        return keyedValues(s.attributes, checkQserverValue, config.qserverValues);
+    }
+
+    // stream <login> [app=] [id=] [qlink=] [opened=] [closed=] [trace=] [drop=]
+    bool stream(const Statement& s) {
+        if (s.words.size() != 2 || s.words[1].size() > 48) return error = "expected: stream <login> attributes", false;
+        ListedStream l;
+        l.login = s.words[1];
+        AttributeReader r(s.attributes, error);
+        unsigned long id = 0, driver = 0, opened = 0, closed = 0;
+        if (!(r.text("app", 20, l.appName) && r.number("id", 0xFFFF, id) && r.number("qlink", 0x7FFF, driver) &&
+              r.number("opened", 0xFFFFFFFF, opened) && r.number("closed", 0xFFFFFFFF, closed) &&
+              r.flag("trace", l.msgTrace) && r.flag("drop", l.droppable) && r.done()))
+            return false;
+        l.id = static_cast<uint16_t>(id ? id : 0xF000 + config.streams.size() + 1);
+        l.driverID = static_cast<int16_t>(driver);
+        l.opened = static_cast<long long>(opened);
+        l.closed = static_cast<long long>(closed);
+        if (l.closed && l.opened > l.closed) return error = "a stream closed before it opened", false;
+        for (const ListedStream& other : config.streams)
+            if (other.id == l.id) return error = "two streams with identifier " + std::to_string(l.id), false;
+        config.streams.push_back(std::move(l));
+        return true;
+    }
+
+    bool bulkDir(const Statement& s) {
+        if (s.words.size() != 2 || !s.attributes.empty()) return error = "expected: bulk-dir <path>", false;
+        config.bulkDir = s.words[1];
         return true;
     }
 
@@ -309,6 +357,8 @@ struct Parser {
             {"qlink", &Parser::qlink},            {"sdb-versions", &Parser::sdbVersions},
             {"sdb-context", &Parser::sdbContext},
             {"device", &Parser::device},
+            {"qserver", &Parser::qserver},        {"stream", &Parser::stream},
+            {"bulk-dir", &Parser::bulkDir},
         };
         const auto it = handlers.find(s.words[0]);
         if (it == handlers.end()) return error = "unknown statement " + s.words[0], false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qlsim {
@@ -71,6 +72,21 @@ struct Device {
 struct Qlink {
     std::string name;      // its advertised name (at most 48 characters)
     int16_t driverID = 0;  // 0: the one after the previous Qlink's (from 1)
+    // Its driver record's values other than the defaults, as key and text
+    // (the keys are those of the configuration format).
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+// A stream the Qserver lists with no client behind it: what the status
+// pages show and drop. Times are seconds since 1970 (0 for the opening:
+// when the simulator starts).
+struct ListedStream {
+    uint16_t id = 0;  // its connection identifier; 0: 0xF000 plus its place
+    std::string login, appName;
+    int16_t driverID = 0;  // the Qlink it runs on
+    long long opened = 0, closed = 0;  // closed 0: still open
+    bool msgTrace = false;
+    bool droppable = true;  // false: the Qserver keeps it when asked to drop it
 };
 
 struct User {
@@ -105,6 +121,14 @@ struct Config {
     // What SDBQueryVersions reports of the database driver.
     uint8_t sdbDriverType = 0x20;   // the directory driver
     uint8_t sdbDriverState = 1;     // ready
+    // The Qserver's settings other than the defaults, as key and text
+    // (the keys are those of the configuration format), and the streams it
+    // lists.
+    std::vector<std::pair<std::string, std::string>> qserverValues;
+    std::vector<ListedStream> streams;
+    // The directory the bulk operations read and write their files in
+    // (none: they check the names and confirm without files).
+    std::string bulkDir;
 
     // nullopt with `error` ("line N: ...") when the text does not parse.
     static std::optional<Config> parse(const std::string& text, std::string& error);
@@ -114,6 +138,11 @@ struct Config {
     const User* findUser(const char* login) const;
     const Device* findDevice(const std::string& number) const;
 };
+
+// Whether `value` is a fitting text for the Qserver setting or the Qlink
+// driver value `key` (both defined with the administration state).
+bool checkQserverValue(const std::string& key, const std::string& value);
+bool checkQlinkValue(const std::string& key, const std::string& value);
 
 // The SAP service type of a stream type (0 for others).
 uint16_t sapTypeOf(int32_t streamType);

@@ -211,6 +211,7 @@ template <class Entry = ConnectListEntry>
 Entry entryOf(const StreamRecord& r) {
     Entry e{};
     e.connectionID = r.id;
+    e.driverID = r.driverID;
     putText(e.login, r.login);
     putText(e.appName, r.appName);
     e.timeOpened = dateOf(r.opened);
@@ -249,10 +250,22 @@ Next streamListRequest(Call& call, const void*) {
         });
 }
 
-// Ends a stream at once, as a Qserver drops a client.
+// Ends a stream at once, as a Qserver drops a client; a listed stream is
+// closed unless it is one the Qserver keeps. The request has no answer:
+// whether a drop took is seen in the next stream lists.
 Next dropRequest(Call& call, const void* value) {
     const auto& r = *static_cast<const QsrvDropClient*>(value);
-    if (auto target = call.s.find(static_cast<uint16_t>(r.connectionID))) call.s.drop(*target, nullptr);
+    const auto id = static_cast<uint16_t>(r.connectionID);
+    if (r.connectionID < 0 || r.connectionID > UINT16_MAX) return Next::read;
+    {
+        std::lock_guard<std::mutex> l(call.a.lock);
+        const auto it = call.a.openStreams.find(id);
+        if (it != call.a.openStreams.end() && it->second.listed) {
+            if (it->second.droppable) closeStreamRecord(call.a, it);
+            return Next::read;
+        }
+    }
+    if (auto target = call.s.find(id)) call.s.drop(*target, nullptr);
     return Next::read;
 }
 

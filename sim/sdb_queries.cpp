@@ -1,5 +1,6 @@
 // The security database's queries: versions, files, the attributes of a
-// kind, key selections and the status; and the bulk requests.
+// kind, key selections and the status (the bulk requests are in
+// sdb_bulk.cpp).
 #include "sim/sdb_call.h"
 
 #include <algorithm>
@@ -117,15 +118,6 @@ Next statusRequest(Call& call, const void*) {
     }
     conf.fileRd = {static_cast<uint32_t>(counts.size()), counts.data()};
     return call.send(SDBQueryStatusConfEvent_PDU, &conf);
-}
-
-// The bulk operations work on files of the Qserver's own; the simulator
-// keeps none, so it checks the names and confirms.
-Next bulkRequest(Call& call, const void* value) {
-    // Every bulk request begins with a file name.
-    const char* name = static_cast<const char*>(value);
-    if (!name[0]) return call.refuse({SDBERR_INVALID_FILE_NAME});
-    return call.confirm();
 }
 
 }  // namespace qlsim::sdb

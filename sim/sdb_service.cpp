@@ -6,6 +6,8 @@
 // concerns.
 #include "sim/sdb_call.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -28,6 +30,16 @@ struct Page {
     bool more = false;
 };
 
+// A Qlink's attribute 506 says whether it is registered with the Qserver
+// now: the Qserver answers it from its own state, whatever is stored.
+constexpr uint32_t kQlinkFileType = 16;
+constexpr int32_t kQlinkRegistered = 506;
+
+bool qlinkRegistered(const AdminState& a, const std::string& name) {
+    return std::any_of(a.qlinks.begin(), a.qlinks.end(),
+                       [&](const QlinkState& q) { return strcasecmp(q.name.c_str(), name.c_str()) == 0; });
+}
+
 std::optional<Failure> pageOf(const AdminState& a, const SdbConnection& conn,
                               const SdbSelection& sel, int16_t returned, uint16_t bufSize,
                               Page& page) {
@@ -49,6 +61,10 @@ std::optional<Failure> pageOf(const AdminState& a, const SdbConnection& conn,
         if (asked(kind->firstAttribute)) record.push_back({kind->firstAttribute, o.key()});
         for (const SdbAttribute& at : o.attributes)
             if (at.id != kind->firstAttribute && asked(at.id)) record.push_back(at);
+        if (sel.fileType == kQlinkFileType && !sel.attributes.empty() && asked(kQlinkRegistered)) {
+            std::erase_if(record, [](const SdbAttribute& at) { return at.id == kQlinkRegistered; });
+            record.push_back({kQlinkRegistered, qlinkRegistered(a, o.key()) ? "TRUE" : "FALSE"});
+        }
         size_t size = 0;
         for (const SdbAttribute& at : record) size += 16 + at.value.size();
         if (used + size > room) break;
