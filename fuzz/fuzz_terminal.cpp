@@ -51,6 +51,7 @@ tui::WindowView windowFrom(Input &in)
         c.password = (flags & 4) != 0;
         c.multiLine = (flags & 8) != 0;
         c.align = static_cast<tui::Align>((flags >> 4) % 3);
+        c.severalSelected = (flags & 0x40) != 0;
         if (kind == ControlKind::ComboBox || kind == ControlKind::ListBox) {
             for (int n = in.next() % 12; n > 0; --n) {
                 c.items.push_back(in.text(50));
@@ -74,6 +75,12 @@ void apply(tui::WindowView &w, const tui::Command &command)
     case tui::Command::Erase: if (c && !c->text.empty()) c->text.pop_back(); break;
     case tui::Command::Click: if (c) c->checked = !c->checked; break;
     case tui::Command::Select: if (c) c->selection = command.value; break;
+    case tui::Command::Toggle:
+        if (c) {
+            c->selected.resize(c->items.size());
+            c->selected[command.value] = !c->selected[command.value];
+        }
+        break;
     case tui::Command::DropDown: if (c) c->dropped = true; break;
     case tui::Command::CloseUp: if (c) c->dropped = false; break;
     default: break;

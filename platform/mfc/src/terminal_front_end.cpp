@@ -71,6 +71,7 @@ tui::ControlView controlView(const ControlView &c, bool &known)
     out.checked = c.checked;
     out.items = c.items;
     out.selection = c.selection;
+    out.severalSelected = c.kind == "list" && (c.style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0;
     for (int index : c.selected) {
         if (index >= 0 && index < static_cast<int>(c.items.size())) {
             out.selected.resize(c.items.size());
@@ -261,6 +262,8 @@ private:
             return user::click(control);
         case tui::Command::Select:
             return select(control, command.value);
+        case tui::Command::Toggle:
+            return user::select(control, command.value, true);
         case tui::Command::DropDown:
         case tui::Command::CloseUp:
             SendMessageA(control, CB_SHOWDROPDOWN, command.kind == tui::Command::DropDown, 0);

@@ -204,6 +204,12 @@ std::vector<Command> interpret(const WindowView &window, const Key &key)
         return {};
     }
     if (isEntryList(*c)) {
+        if (c->severalSelected && key.code == Key::Char && key.ch == ' ') {
+            if (c->selection < 0) {
+                return {};
+            }
+            return {{Command::Toggle, focus, c->selection}};
+        }
         return moveInList(*c, focus, key);
     }
     if (isTextEdit(*c)) {

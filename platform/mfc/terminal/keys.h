@@ -37,6 +37,7 @@ struct Command {
         Erase,      // erase the character before the caret of the focused edit
         Click,      // press a button, toggle a check box, pick a radio button
         Select,     // make entry `value` current in a list or combo box
+        Toggle,     // select entry `value` of a list of several selected, or take it out
         DropDown,   // open the combo box's list
         CloseUp,    // close it again
         Enter,      // the dialog's Enter key (the default button when enabled)

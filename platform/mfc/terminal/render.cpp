@@ -151,12 +151,14 @@ void drawCombo(const Painter &p, const Rect &r, const ControlView &c, bool focus
     }
 }
 
+// A list of several selected marks its selected entries (its current one
+// shows by the cursor); any other its current entry.
 bool entrySelected(const ControlView &c, int index)
 {
-    if (index < static_cast<int>(c.selected.size()) && c.selected[index]) {
-        return true;
+    if (c.severalSelected) {
+        return index < static_cast<int>(c.selected.size()) && c.selected[index];
     }
-    return c.selected.empty() && index == c.selection;
+    return index == c.selection;
 }
 
 std::string expandTabs(const std::string &text)

@@ -35,7 +35,8 @@ struct ControlView {
     bool multiLine = false;
     Align align = Align::Left;
     std::vector<std::string> items;  // list and combo boxes
-    std::vector<bool> selected;      // list box entries selected (extended selection)
+    bool severalSelected = false;    // a list box whose entries are selected one by one
+    std::vector<bool> selected;      // such a list box's selected entries
     int selection = -1;              // list and combo boxes: current entry, -1 none
     bool dropped = false;            // combo box: its list is open
 };

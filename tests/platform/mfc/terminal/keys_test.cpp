@@ -165,6 +165,23 @@ TEST(Interpret, KeysActOnTheFocusedControl)
     });
 }
 
+TEST(Interpret, SpaceTogglesAnEntryOfAListOfSeveralSelected)
+{
+    tui::WindowView w;
+    tui::ControlView list = tuitest::control(1026, tui::ControlKind::ListBox);
+    list.items = {"ann", "bob", "cid"};
+    list.selection = 1;
+    w.controls = {list};
+    check(w, {{"a plain list takes no space", 0, {Key::Char, ' '}, {}}});
+    w.controls[0].severalSelected = true;
+    check(w, {
+        {"the current entry toggles", 0, {Key::Char, ' '}, {{Command::Toggle, 0, 1}}},
+        {"arrows still move", 0, {Key::Down}, {{Command::Select, 0, 2}}},
+    });
+    w.controls[0].selection = -1;
+    check(w, {{"no current entry, nothing to toggle", 0, {Key::Char, ' '}, {}}});
+}
+
 TEST(Interpret, AltWithAMnemonicReachesItsControl)
 {
     tui::WindowView w = tuitest::callDialog();

@@ -207,6 +207,13 @@ TEST(Drawing, ListShowsItsCurrentEntryAndOpenComboHangsBelow)
     EXPECT_NE(screen.find(">i"), std::string::npos);
     EXPECT_EQ(screen.find(" a "), std::string::npos);  // scrolled past the first entries
 
+    // In a list of several selected, only the selected entries are marked.
+    w.controls[0].severalSelected = true;
+    w.controls[0].selected = {false, false, false, false, false, false, true, false, false};
+    screen = joined(draw(w, 12, 40));
+    EXPECT_NE(screen.find(">g"), std::string::npos);
+    EXPECT_EQ(screen.find(">i"), std::string::npos);
+
     WindowView combo = tuitest::callDialog();
     combo.controls[1].dropped = true;
     combo.focus = 1;
