@@ -75,5 +75,8 @@ Next bulkRequest(Call& call, const void* value);
 
 // Every attribute must belong to the kind; names have no dots.
 std::optional<Failure> checkAttributes(const SdbKind& kind, const SdbKeys& attributes);
+// Qlink names written (as a Qlink's name or a Qlink group's member) must be
+// of a form the Qserver serves (sdb_qlink_names.cpp).
+std::optional<Failure> checkQlinkNames(const SdbKind& kind, const SdbKeys& attributes);
 
 }  // namespace qlsim::sdb

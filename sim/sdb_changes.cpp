@@ -129,7 +129,8 @@ Next change(Call& call, SDBConnectionID id, uint32_t fileType, const SdbKeys& ke
         if (!conn) failure = lostConnection(call, id);
         else if (!kind) failure = Failure{SDBERR_INVALID_FILE_TYPE};
         else if (!(failure = checkAttributes(*kind, attributes)) &&
-                 !(failure = checkAttributes(*kind, keys))) {
+                 !(failure = checkAttributes(*kind, keys)) &&
+                 !(failure = what == deleteAttribute ? std::nullopt : checkQlinkNames(*kind, attributes))) {
             const auto before = call.a.sdb.objects();
             failure = what(call.a, *conn, *kind, keys, attributes);
             if (!failure && !call.a.sdb.save()) {
