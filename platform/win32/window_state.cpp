@@ -87,8 +87,9 @@ void recordWindowState(HWND hwnd, const CREATESTRUCTA &create)
     HWND parent = create.hwndParent == HWND_MESSAGE ? nullptr : create.hwndParent;
     auto p = t.windows.find(parent);
     if (p != t.windows.end()) {
+        // A child lies inside its parent; any other window only has an owner.
         s.parent = parent;
-        p->second.children.push_back(hwnd);
+        ((s.style & WS_CHILD) != 0 ? p->second.children : p->second.owned).push_back(hwnd);
     }
     if ((s.style & WS_CHILD) != 0) {
         s.id = reinterpret_cast<LONG_PTR>(create.hMenu);
@@ -107,9 +108,12 @@ void runCreationHook(HWND hwnd)
 
 void destroyChildWindows(HWND hwnd)
 {
-    std::vector<HWND> children;
-    withState(hwnd, [&](State &s) { children = s.children; });
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    std::vector<HWND> dying;
+    withState(hwnd, [&](State &s) {
+        dying = s.owned;
+        dying.insert(dying.end(), s.children.begin(), s.children.end());
+    });
+    for (auto it = dying.rbegin(); it != dying.rend(); ++it) {
         DestroyWindow(*it);
     }
 }
@@ -125,11 +129,14 @@ void forgetWindowState(HWND hwnd)
     auto parent = t.windows.find(it->second.parent);
     if (parent != t.windows.end()) {
         std::erase(parent->second.children, hwnd);
+        std::erase(parent->second.owned, hwnd);
     }
-    for (HWND child : it->second.children) {
-        auto c = t.windows.find(child);
-        if (c != t.windows.end()) {
-            c->second.parent = nullptr;
+    for (const std::vector<HWND> *list : {&it->second.children, &it->second.owned}) {
+        for (HWND w : *list) {
+            auto c = t.windows.find(w);
+            if (c != t.windows.end()) {
+                c->second.parent = nullptr;
+            }
         }
     }
     t.windows.erase(it);

@@ -9,7 +9,7 @@ namespace win32 {
 void recordWindowState(HWND hwnd, const CREATESTRUCTA &create);
 // Hands the new window to the thread's creation hook, if one is set.
 void runCreationHook(HWND hwnd);
-// Destroys the children of a dying window, last created first.
+// Destroys the windows a dying window holds or owns, last created first.
 void destroyChildWindows(HWND hwnd);
 // Called once the window is out of the table.
 void forgetWindowState(HWND hwnd);

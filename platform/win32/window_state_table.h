@@ -14,7 +14,8 @@
 namespace win32 {
 
 struct State {
-    HWND parent = nullptr;
+    HWND parent = nullptr;          // of a child window; the owner of any other
+    std::vector<HWND> owned;        // windows this one owns, in creation order
     LONG_PTR id = 0;
     DWORD style = 0;
     DWORD exStyle = 0;

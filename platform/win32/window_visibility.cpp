@@ -70,7 +70,8 @@ BOOL WINAPI IsWindowVisible(HWND hwnd)
         if (it == t.windows.end() || (it->second.style & WS_VISIBLE) == 0) {
             return FALSE;
         }
-        w = it->second.parent;
+        // An owner's state does not hide the windows it owns.
+        w = (it->second.style & WS_CHILD) != 0 ? it->second.parent : nullptr;
     }
     return hwnd != nullptr ? TRUE : FALSE;
 }

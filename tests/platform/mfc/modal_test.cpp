@@ -281,3 +281,34 @@ TEST(ModalDialog, AMessagePostedFromAnotherThreadRunsInsideTheLoop)
 }
 
 }  // namespace
+
+namespace {
+
+class BoxDialog : public CDialog {
+public:
+    BoxDialog() : CDialog(100) {}
+
+protected:
+    afx_msg void OnRemember()
+    {
+        SetDlgItemText(101, "CHANGED");  // drawn again while the box is up
+        AfxMessageBox("Box");
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(BoxDialog, CDialog)
+    ON_BN_CLICKED(103, OnRemember)
+END_MESSAGE_MAP()
+
+TEST(MessageBoxes, ABoxIsOwnedByTheDialogButNoPartOfIt)
+{
+    ScriptRun run("click 103\nexpect Box\nenter\nescape");
+    BoxDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    std::string t = run.transcript();
+    EXPECT_NE(t.find("\"CHANGED\""), std::string::npos);
+    EXPECT_EQ(t.find("page"), std::string::npos) << t;
+}
+
+}  // namespace

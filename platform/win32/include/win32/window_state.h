@@ -86,6 +86,7 @@ typedef struct tagWINDOWPOS {
     UINT flags;
 } WINDOWPOS, *LPWINDOWPOS;
 
+/* The parent of a child window (WS_CHILD), the owner of any other. */
 HWND WINAPI GetParent(HWND window);
 /* The first child (GW_CHILD) or the next or previous sibling, in creation order. */
 HWND WINAPI GetWindow(HWND window, UINT relation);
@@ -120,7 +121,8 @@ BOOL WINAPI EnableWindow(HWND window, BOOL enable);
 BOOL WINAPI IsWindowEnabled(HWND window);
 /* Returns whether the window was visible before. */
 BOOL WINAPI ShowWindow(HWND window, int command);
-/* A window is visible when it and every parent have been shown. */
+/* A window is visible when it and every parent have been shown (an owner
+ * does not count). */
 BOOL WINAPI IsWindowVisible(HWND window);
 /* The focus belongs to the calling thread; returns the window that had it. */
 HWND WINAPI SetFocus(HWND window);
