@@ -85,8 +85,10 @@ void failProtocol(TransportStream* s) {
     queueLoss(s);
 }
 
-// One read of at most one block's room into the tail message.
-Read readOnce(TransportStream* s) {
+// One read of at most one block's room into the tail message. A read the
+// socket's notification did not ask for (`notified` false) stops once the
+// socket holds nothing more.
+Read readOnce(TransportStream* s, bool notified) {
     ReceiveRing& ring = s->receive;
     if (s->lossQueued || s->socket == INVALID_SOCKET) return Read::done;
     u_long readable = 0;
@@ -95,6 +97,7 @@ Read readOnce(TransportStream* s) {
         queueLoss(s);
         return Read::done;
     }
+    if (readable == 0 && !notified) return Read::done;
     // Nothing readable may still be an empty message: the read below tells
     // (it would block when there is nothing at all), so that an empty
     // message never stops the stream's reading.
@@ -163,16 +166,13 @@ void cxiReceiveHandler(SOCKET socket, WORD event, WORD error) {
         s->lossPending = true;
         s->lossError = error;  // for the trace of the loss
     }
-    // Normally one read per notification (the socket posts FD_READ again
-    // while data remains). Once the connection is gone no further
-    // notification comes, so what is left is read now, and the loss slot
-    // queued behind it.
-    if (s->lossPending) {
-        while (!s->freeWhenIdle && !s->receive.stalled && readOnce(s) == Read::more) {
-        }
-    } else {
-        readOnce(s);
-    }
+    // Every message the socket holds is read in one go, until the socket
+    // has nothing more or the ring is full; a notification posted meanwhile
+    // for the same data then finds nothing and costs one read. Once the
+    // connection is gone no further notification comes, so what is left is
+    // read now, and the loss slot queued behind it.
+    for (bool notified = true; !s->freeWhenIdle && !s->receive.stalled && readOnce(s, notified) == Read::more;)
+        notified = false;
     LeaveCriticalSection(&s->receiveLock);
     cxiLeaveHandler(s);
 }

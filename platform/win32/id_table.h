@@ -1,10 +1,13 @@
 // A locked map from handle-like values to shared objects, used for kernel
-// handles and for windows alike.
+// handles and for windows alike. Look-ups (every message dispatched, every
+// wait and signal) share the lock, so threads do not queue behind each
+// other; only inserting and removing take it alone.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace win32 {
@@ -19,7 +22,7 @@ public:
 
     uintptr_t insert(std::shared_ptr<T> obj)
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::shared_mutex> guard(lock_);
         do {
             next_ += kStep;
         } while (next_ < kStep || objects_.count(next_) != 0);
@@ -29,7 +32,7 @@ public:
 
     std::shared_ptr<T> lookup(uintptr_t value) const
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::shared_lock<std::shared_mutex> guard(lock_);
         auto it = objects_.find(value);
         return it == objects_.end() ? nullptr : it->second;
     }
@@ -38,7 +41,7 @@ public:
     // value was not live), so that it dies outside the table's lock.
     std::shared_ptr<T> remove(uintptr_t value)
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::shared_mutex> guard(lock_);
         auto it = objects_.find(value);
         if (it == objects_.end()) {
             return nullptr;
@@ -51,7 +54,7 @@ public:
     template <class Fn>
     void forEach(Fn fn) const
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::shared_lock<std::shared_mutex> guard(lock_);
         for (const auto &entry : objects_) {
             fn(*entry.second);
         }
@@ -60,7 +63,7 @@ public:
     template <class Pred>
     bool anyOf(Pred pred) const
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::shared_lock<std::shared_mutex> guard(lock_);
         for (const auto &entry : objects_) {
             if (pred(*entry.second)) {
                 return true;
@@ -71,7 +74,7 @@ public:
 
 private:
     static constexpr uintptr_t kStep = 4;
-    mutable std::mutex lock_;
+    mutable std::shared_mutex lock_;
     uintptr_t next_;
     std::unordered_map<uintptr_t, std::shared_ptr<T>> objects_;
 };
