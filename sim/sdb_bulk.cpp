@@ -84,13 +84,20 @@ struct ErrorLog {
 };
 
 // Objects of a file moved into `context` (their own when empty); an object
-// without a name is a non-fatal error and left out.
+// without a name, or with an attribute the database would refuse, is a
+// non-fatal error and left out.
 bool prepare(std::vector<SdbObject>& objects, const std::string& context, ErrorLog& log) {
     std::vector<SdbObject> kept;
     for (size_t i = 0; i < objects.size(); ++i) {
         SdbObject& o = objects[i];
-        if (o.key().empty()) {
-            if (!log.note("object " + std::to_string(i + 1) + ": no name")) return false;
+        const SdbKind& kind = *sdbKind(o.fileType);  // a file holds known kinds only
+        std::optional<Failure> bad = checkAttributes(kind, o.attributes);
+        if (!bad) bad = checkQlinkNames(kind, o.attributes);
+        if (o.key().empty() || bad) {
+            const std::string why = bad ? "attribute " + std::to_string(bad->attrID) + " refused with " +
+                                              std::to_string(bad->error)
+                                        : "no name";
+            if (!log.note("object " + std::to_string(i + 1) + ": " + why)) return false;
             continue;
         }
         if (!context.empty()) o.context = context;
@@ -160,9 +167,11 @@ Next updateRequest(Call& call, const Request& r) {
     if (call.s.config.bulkDir.empty()) return call.confirm();
     ErrorLog log{(r.options & kStopOnError) != 0, {}};
     std::vector<SdbObject> objects;
+    bool stoppedInBuild = false;
     if (build) {
         if ((f = readObjects(pathOf(call, r.simpleFile), objects))) return call.refuse(*f);
-        if (prepare(objects, {}, log) &&
+        stoppedInBuild = !prepare(objects, {}, log);
+        if (!stoppedInBuild &&
             (f = writeObjects(pathOf(call, r.flatFile), objects, SDBERR_UPDATE_FROM_SIMPLE_FILE_FAILED)))
             return call.refuse(*f);
     }
@@ -178,7 +187,7 @@ Next updateRequest(Call& call, const Request& r) {
     }
     if (r.errorFile[0] && !log.write(pathOf(call, r.errorFile)) && !f) f = Failure{SDBERR_WRITE_FAILED};
     if (!f && log.stopped())
-        f = Failure{build && !update ? SDBERR_UPDATE_FROM_SIMPLE_FILE_FAILED : SDBERR_UPDATE_FROM_FLAT_FILE_FAILED};
+        f = Failure{stoppedInBuild ? SDBERR_UPDATE_FROM_SIMPLE_FILE_FAILED : SDBERR_UPDATE_FROM_FLAT_FILE_FAILED};
     return call.answer(f);
 }
 

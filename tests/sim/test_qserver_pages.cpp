@@ -420,6 +420,24 @@ TEST(PagesBulk, BackUpBuildUpdateAndConvertWorkOnTheDirectorysFiles) {
     u.options = 0x08 | 0x40;
     EXPECT_EQ(sdb.failure(SDBUpdatePdsDataBase_PDU, &u), SDBERR_UPDATE_FROM_FLAT_FILE_FAILED);
 
+    // Objects the database would refuse are error lines; with the stop
+    // option the first ends a build before the flat file is written.
+    dir.write("odd.smp", "QSIM-SDB 1\no 1 X\na 101 no name\no 1 X\na 100 a.b\no 1 X\na 100 cy\n");
+    SDBUpdatePdsDataBase build{};
+    QL_PUT(build.flatFile, "odd.flt");
+    QL_PUT(build.simpleFile, "odd.smp");
+    QL_PUT(build.errorFile, "odd.err");
+    build.options = 0x10;
+    ASSERT_EQ(sdb.failure(SDBUpdatePdsDataBase_PDU, &build), 0);
+    EXPECT_EQ(dir.read("odd.err"), "object 1: no name\nobject 2: attribute 100 refused with 551\n");
+    EXPECT_NE(dir.read("odd.flt").find("a 100 cy"), std::string::npos);
+    EXPECT_EQ(dir.read("odd.flt").find("a.b"), std::string::npos);
+    std::filesystem::remove(dir.file("odd.flt"));
+    build.options = 0x10 | 0x40;
+    EXPECT_EQ(sdb.failure(SDBUpdatePdsDataBase_PDU, &build), SDBERR_UPDATE_FROM_SIMPLE_FILE_FAILED);
+    EXPECT_FALSE(dir.exists("odd.flt"));
+    EXPECT_EQ(dir.read("odd.err"), "object 1: no name\n");
+
     // Missing and damaged inputs.
     QL_PUT(u.flatFile, "none.flt");
     u.options = 0x08;
