@@ -16,8 +16,11 @@
 
 #include <quillon/acs.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 using fuzzcheck::check;
@@ -33,12 +36,21 @@ const char kConfig[] =
     "service oam PELMORA#CSRV_OAM#OAM#QSIM socket=0x4003 versions=1 auth=key\n"
     "user demo demo\n"
     "device 201\ndevice 202\ndevice 203\ndevice 290 type=group members=202:203\n"
-    "sdb-context SDB.SALES\n";
+    "sdb-context SDB.SALES\n"
+    "qlink PELMORA#LINK1#CSTA#QSIM\n"
+    "stream alice app=Dialer qlink=1\nstream bob app=Dialer drop=no\n";
 
 qlsim::Simulator& simulator() {
     static std::unique_ptr<qlsim::Simulator> sim = [] {
         std::string error;
-        auto config = qlsim::Config::parse(kConfig, error);
+        // The bulk operations read and write in a directory of their own.
+        static char bulkDir[] = "/tmp/qlsim-fuzz-bulk-XXXXXX";
+        check(::mkdtemp(bulkDir) != nullptr);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(bulkDir, ignored);
+        });
+        auto config = qlsim::Config::parse(std::string(kConfig) + "bulk-dir " + bulkDir + "\n", error);
         check(config.has_value());
         auto started = qlsim::Simulator::startOnFreeOffset(*config, error);
         check(started != nullptr);
