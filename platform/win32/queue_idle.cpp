@@ -11,10 +11,16 @@ namespace {
 
 const MessageFilter kEverything{nullptr, 0, 0};
 
+// Whether messages wait; called with the queue's lock held.
+bool messageQueued(const MessageQueue &queue)
+{
+    return queue.posted.size() != 0 || !queue.sent.empty() || queue.quit;
+}
+
 // Milliseconds until the queue has work; called with the queue's lock held.
 DWORD idleTime(const MessageQueue &queue)
 {
-    if (queue.posted.size() != 0 || !queue.sent.empty() || queue.quit) {
+    if (messageQueued(queue)) {
         return 0;
     }
     Clock::time_point due = nextTimerDue(queue, kEverything);
@@ -38,6 +44,13 @@ DWORD WINAPI QlIdleTime(void)
     std::shared_ptr<win32::MessageQueue> queue = win32::currentQueue();
     std::lock_guard<std::mutex> guard(queue->lock);
     return win32::idleTime(*queue);
+}
+
+BOOL WINAPI QlMessageQueued(void)
+{
+    std::shared_ptr<win32::MessageQueue> queue = win32::currentQueue();
+    std::lock_guard<std::mutex> guard(queue->lock);
+    return win32::messageQueued(*queue) ? TRUE : FALSE;
 }
 
 BOOL WINAPI QlWaitMessage(DWORD milliseconds)

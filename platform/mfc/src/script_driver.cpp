@@ -148,8 +148,13 @@ bool ScriptDriver::keepWaiting()
 void ScriptDriver::idle()
 {
     show();
-    if (QlIdleTime() == 0) {
-        return;  // messages first
+    // Queued messages are the rest of the program's answer to the last
+    // command: they run first. A timer is the program's own later work and
+    // does not hold the next command back, due or not; only `wait` waits
+    // for it. Whether a timer is already due depends on the machine's
+    // speed, and the transcript must not.
+    if (QlMessageQueued()) {
+        return;
     }
     if (pending_ != Pending::None && keepWaiting()) {
         return;

@@ -239,6 +239,49 @@ TEST(ModalDialog, WaitLetsTimersRunUntilTheProgramIsIdle)
     EXPECT_EQ(dialog.ticks, 3);
 }
 
+// A dialog that puts its slow work off to a timer, as a program does to be
+// seen first; on a loaded machine the timer is already due when the dialog
+// first waits for input, which the dialog here makes sure of.
+class LateStartDialog : public CDialog {
+public:
+    LateStartDialog() : CDialog(100) {}
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetDlgItemText(101, "STARTING");
+        SetTimer(1, 1);
+        while (QlIdleTime() != 0)
+            QlWaitMessage(INFINITE);
+        return TRUE;
+    }
+    afx_msg void OnTimer(UINT_PTR)
+    {
+        KillTimer(1);
+        SetDlgItemText(101, "STARTED");
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(LateStartDialog, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(ModalDialog, ATimerDueWhenTheScriptBeginsRunsAfterTheCommandIsEchoed)
+{
+    ScriptRun run("wait\nenter");
+    LateStartDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    const std::string t = run.transcript();
+    const size_t starting = t.find("\"STARTING\"");
+    const size_t wait = t.find("> wait\n");
+    const size_t started = t.find("\"STARTED\"");
+    ASSERT_NE(started, std::string::npos) << t;
+    EXPECT_LT(starting, wait) << t;
+    EXPECT_LT(wait, started) << t;
+}
+
 }  // namespace
 
 namespace {

@@ -153,6 +153,9 @@ BOOL WINAPI UpdateWindow(HWND window);
 /* The calling thread's queue: 0 when a message is waiting or a timer is
  * due, otherwise the milliseconds until its next timer (INFINITE: none). */
 DWORD WINAPI QlIdleTime(void);
+/* TRUE when a posted or sent message or the request to quit waits in the
+ * calling thread's queue; timers, due or not, do not count. */
+BOOL WINAPI QlMessageQueued(void);
 /* Waits at most `milliseconds` for a message or a due timer of the calling
  * thread; TRUE when one is there. */
 BOOL WINAPI QlWaitMessage(DWORD milliseconds);
