@@ -2,6 +2,7 @@
 
 #include "admin/core/event_window.h"
 #include "admin/core/strings.h"
+#include "admin/pages/snapin_page.h"
 
 #include <console/vxplug.h>
 
@@ -33,6 +34,7 @@ BOOL SystemErrorDialog::OnInitDialog() {
 
 BEGIN_MESSAGE_MAP(ProgressDialog, CDialog)
     ON_WM_DESTROY()
+    ON_WM_SETCURSOR()
     ON_MESSAGE(PAGE_HELP, OnPageHelp)
 END_MESSAGE_MAP()
 
@@ -49,6 +51,10 @@ BOOL ProgressDialog::OnInitDialog() {
 
 void ProgressDialog::ShowPercent(const std::string& text) { SetDlgItemText(600, text.c_str()); }
 
+BOOL ProgressDialog::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+    return keepWaitCursor() || CDialog::OnSetCursor(wnd, hitTest, message);
+}
+
 void ProgressDialog::OnDestroy() {
     CDialog::OnDestroy();
     eventWindow().progressClosed();
@@ -61,7 +67,13 @@ BEGIN_MESSAGE_MAP(CreateObjectDialog, CDialog)
     ON_BN_CLICKED(CreateObjectModel::kDefine, OnDefine)
     ON_EN_CHANGE(CreateObjectModel::kName, OnNameChanged)
     ON_MESSAGE(PAGE_HELP, OnPageHelp)
+    ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
+
+// Creating waits for the Qserver while the dialog is up.
+BOOL CreateObjectDialog::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+    return keepWaitCursor() || CDialog::OnSetCursor(wnd, hitTest, message);
+}
 
 CreateObjectDialog::CreateObjectDialog(CWnd* parent, CreateObjectModel& model)
     : CDialog(CreateObjectModel::kTemplate, parent), model_(model) {}

@@ -30,6 +30,7 @@ public:
 
 protected:
     afx_msg void OnDestroy();
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     afx_msg LRESULT OnPageHelp(WPARAM, LPARAM) { return TRUE; }
     DECLARE_MESSAGE_MAP()
 
@@ -49,6 +50,7 @@ protected:
     afx_msg void OnDefine();
     afx_msg void OnNameChanged();
     afx_msg LRESULT OnPageHelp(WPARAM, LPARAM);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     DECLARE_MESSAGE_MAP()
 
 private:
