@@ -231,7 +231,11 @@ TEST(MailslotOpen, DirectoryIsPrivateAndStaleSocketsAreReplaced)
     EXPECT_EQ(st.st_uid, geteuid());
 
     // A receiver that died leaves its socket file; a new receiver takes it.
+    // The directory is shared by every process of the user, and a process
+    // that died earlier with this process id may have left this very file:
+    // it goes first, or the bind below finds it.
     std::string file = dir + "/test%5cstale-" + std::to_string(getpid());
+    unlink(file.c_str());
     int dead = socket(AF_UNIX, SOCK_SEQPACKET, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
