@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace tracetest;
@@ -43,7 +45,15 @@ TEST_F(TraceRecordsTest, EnabledTraceShowsEveryPduAndHidesTheSecrets) {
     const StreamHandle h = openConfirmed();
     closeAndConfirm(h);
     const auto records = receiver->drain();
-    EXPECT_EQ(records.front().code, kSent) << "the name-server request comes first";
+    // The socket-window thread may record a reply's arrival (1228) before the
+    // sending thread has recorded its request, so order is checked among the
+    // PDU records, which the application's thread writes one after another.
+    const auto firstPdu = std::find_if(records.begin(), records.end(), [](const Record& r) {
+        return r.code == kSent || r.code == kReceived;
+    });
+    ASSERT_NE(firstPdu, records.end());
+    EXPECT_EQ(firstPdu->code, kSent) << "the name-server request comes first";
+    EXPECT_EQ(&*firstPdu, pduOf(records, "ACSNameSrvRequest"));
     EXPECT_EQ(records.back().code, kClose);
 
     const struct {
