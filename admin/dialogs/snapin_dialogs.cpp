@@ -2,7 +2,7 @@
 
 #include "admin/core/event_window.h"
 #include "admin/core/strings.h"
-#include "admin/pages/snapin_page.h"
+#include "admin/dialogs/wait_cursor.h"
 
 #include <console/vxplug.h>
 

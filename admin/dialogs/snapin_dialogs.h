@@ -3,7 +3,7 @@
 #pragma once
 
 #include "admin/core/error_text.h"
-#include "admin/dialogs/create_object.h"
+#include "admin/glue/create_object.h"
 
 #include <mfc/afxwin.h>
 

@@ -43,6 +43,8 @@ protected:
 
 // The seven classes in registration order, and their callbacks.
 inline constexpr int kClassCount = 7;
+// The handlers, given by the module before InitSnapin's work.
+void setClassHandlers(ClassHandler* const (&table)[kClassCount]);
 ClassHandler& classHandler(int index);
 CONSOLE_CLASS_CALLBACK classCallback(int index);
 // The class-name string of each, in the same order.

@@ -5,7 +5,7 @@
 #include "admin/core/event_window.h"
 #include "admin/core/requests.h"
 #include "admin/core/strings.h"
-#include "admin/dialogs/create_object.h"
+#include "admin/glue/create_object.h"
 #include "admin/glue/console_imports.h"
 
 #include <cstring>

@@ -1,53 +1,19 @@
-// The seven directory object classes, in registration order. Each knows
-// its class name, bitmaps, record type and operations mask; their property
-// pages come with the classes' own pages, until then a class has none.
+// The table of the seven directory object classes, in registration order,
+// and their console callbacks. The classes themselves sit above the glue,
+// with their pages; the module installs them before the console's first
+// message.
 #include "admin/glue/class_handler.h"
 
 namespace qladmin {
 namespace {
 
-// A class whose pages are not there yet: no page to give, nothing to store.
-class PagelessHandler : public ClassHandler {
-public:
-    PagelessHandler(unsigned nameString, int type, unsigned b1, unsigned b2, unsigned b3, int operations,
-                    int move)
-        : nameString_(nameString), b1_(b1), b2_(b2), b3_(b3), operations_(operations), move_(move) {
-        typeCode = type;
-    }
-    void Init() override {
-        if (b1_ == 0) {
-            hasBitmaps = 0;  // no bitmaps and no class name of its own
-            return;
-        }
-        load(nameString_, b1_, b2_, b3_);
-    }
-    int GetPageCount() override { return 0; }
-    void GetPage(int, CONSOLE_PAGE_INFO&) override {}
-    int GetOperations() override { return operations_; }
-    int ApplyPages() override { return 0; }
-    int CheckMove() override { return move_; }
-
-private:
-    unsigned nameString_, b1_, b2_, b3_;
-    int operations_, move_;
-};
-
-PagelessHandler deviceHandler(142, 4, 104, 113, 114, 205, -1);
-PagelessHandler userHandler(227, 0, 0, 0, 0, 9, 0);
-PagelessHandler worktopHandler(228, 2, 108, 121, 122, 205, -1);
-PagelessHandler deviceGroupHandler(230, 8, 103, 111, 112, 221, 0);
-PagelessHandler qlinkHandler(231, 16, 107, 119, 120, 213, -1);
-PagelessHandler qlinkGroupHandler(233, 32, 105, 115, 116, 221, 0);
-PagelessHandler qserverHandler(232, 0, 106, 117, 118, 9, -1);
-
-ClassHandler* const kHandlers[kClassCount] = {&deviceHandler,      &userHandler,  &worktopHandler,
-                                              &deviceGroupHandler, &qlinkHandler, &qlinkGroupHandler,
-                                              &qserverHandler};
+ClassHandler* handlers[kClassCount] = {};
 constexpr unsigned kNameStrings[kClassCount] = {142, 227, 228, 230, 231, 233, 232};
 
 template <int N>
 LONG CALLBACK callback(LPCSTR objectName, UINT message, LPARAM third, LPARAM fourth) {
-    return DispatchClassMessage(*kHandlers[N], objectName, message, third, fourth);
+    if (handlers[N] == nullptr) return 0;
+    return DispatchClassMessage(*handlers[N], objectName, message, third, fourth);
 }
 
 constexpr CONSOLE_CLASS_CALLBACK kCallbacks[kClassCount] = {callback<0>, callback<1>, callback<2>,
@@ -56,7 +22,11 @@ constexpr CONSOLE_CLASS_CALLBACK kCallbacks[kClassCount] = {callback<0>, callbac
 
 }  // namespace
 
-ClassHandler& classHandler(int index) { return *kHandlers[index]; }
+void setClassHandlers(ClassHandler* const (&table)[kClassCount]) {
+    for (int i = 0; i < kClassCount; ++i) handlers[i] = table[i];
+}
+
+ClassHandler& classHandler(int index) { return *handlers[index]; }
 CONSOLE_CLASS_CALLBACK classCallback(int index) { return kCallbacks[index]; }
 unsigned classNameString(int index) { return kNameStrings[index]; }
 

@@ -1,6 +1,7 @@
 // QLADMIN32, the module the console loads: its two exports, the dialogs it
 // shows through the class library, and the binding of property pages to
 // the class library's windows.
+#include "admin/classes/classes.h"
 #include "admin/core/event_window.h"
 #include "admin/dialogs/snapin_dialogs.h"
 #include "admin/glue/class_handler.h"
@@ -106,6 +107,7 @@ extern "C" {
 int InitSnapin() {
     qladmin::eventWindow().setUi(&qladmin::ui);
     qladmin::setPageBinding(&qladmin::pageBinding);
+    qladmin::installClassHandlers();
     qladmin::setDefaultQserverSource(qladmin::defaultQserver);
     return qladmin::initSnapin(qladmin::moduleInstance);
 }

@@ -1,5 +1,7 @@
 #include "admin/pages/snapin_page.h"
 
+#include "admin/dialogs/wait_cursor.h"
+
 #include "admin/core/event_window.h"
 #include "admin/glue/class_handler.h"
 #include "admin/glue/console_imports.h"
@@ -12,12 +14,6 @@
 #include <cstdio>
 
 namespace qladmin {
-
-BOOL keepWaitCursor() {
-    if (eventWindow().waitMode == 0) return FALSE;
-    if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(0);
-    return TRUE;
-}
 
 std::string snapinHelpFile() {
     char path[260] = {};

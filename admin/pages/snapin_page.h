@@ -50,9 +50,3 @@ class BrowseButton : public CButton {};
 std::string snapinHelpFile();
 
 }  // namespace qladmin
-
-namespace qladmin {
-// While a request is waited for, a window asked for its cursor shows the
-// wait cursor again and answers TRUE; otherwise FALSE (default handling).
-BOOL keepWaitCursor();
-}  // namespace qladmin

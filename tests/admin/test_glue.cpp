@@ -3,7 +3,8 @@
 // classes' bitmaps, the page procedure's nesting and the browse callback.
 #include "fixture.h"
 
-#include "admin/dialogs/create_object.h"
+#include "admin/glue/create_object.h"
+#include "admin/classes/classes.h"
 #include "admin/glue/class_handler.h"
 #include "admin/glue/console_imports.h"
 
@@ -45,6 +46,7 @@ class GlueTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
+        installClassHandlers();
         ew.setUi(&typing);
         ASSERT_TRUE(bindConsoleLibrary());
         console::clearRegistrations();

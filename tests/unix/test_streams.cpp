@@ -210,11 +210,14 @@ TEST_F(UnixTest, TheTableTakesNoMoreThan1024StreamsAndReusesAFreedSlot) {
     std::vector<StreamHandle> taken;
     for (StreamHandle h; (h = allocHandle(&placeholder)) != 0;) taken.push_back(h);
     ASSERT_EQ(taken.size(), size_t(kHandleSlots));
+    // An earlier test's connection may still be open on the simulator's side
+    // for a moment; a new one would be numbered above it.
+    const uint16_t before = newestConnection();
     StreamHandle h = 0;
     EXPECT_EQ(acsOpenStream(&h, libraryAssigned, 0, cstaStream, acstest::kCsta, "demo", "demo", "t", 1, "QL1", 0,
                             0, 0, 0, nullptr),
               noResources);
-    EXPECT_EQ(newestConnection(), 0) << "no connection is made for a full table";
+    EXPECT_LE(newestConnection(), before) << "no connection is made for a full table";
     freeHandle(taken[7]);
     h = openConfirmed();
     EXPECT_EQ(h, taken[7]);

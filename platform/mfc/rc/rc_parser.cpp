@@ -392,6 +392,35 @@ bool parse(const std::string &text, Resources &out, std::string &error)
     return parser.finish();
 }
 
+namespace {
+
+template <typename T>
+bool append(std::vector<T> &into, std::vector<T> &part, const char *kind, std::string &error)
+{
+    std::set<unsigned> ids;
+    for (const T &item : into) {
+        ids.insert(static_cast<unsigned>(item.id));
+    }
+    for (const T &item : part) {
+        if (!ids.insert(static_cast<unsigned>(item.id)).second) {
+            error = std::string(kind) + " " + std::to_string(item.id) + " is given in another file too";
+            return false;
+        }
+    }
+    into.insert(into.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    part.clear();
+    return true;
+}
+
+}  // namespace
+
+bool merge(Resources &into, Resources &part, std::string &error)
+{
+    return append(into.dialogs, part.dialogs, "dialog", error) &&
+           append(into.strings, part.strings, "string", error) &&
+           append(into.icons, part.icons, "icon", error) && append(into.bitmaps, part.bitmaps, "bitmap", error);
+}
+
 std::string generate(const Resources &r, const std::string &sourceName)
 {
     std::ostringstream o;

@@ -46,6 +46,11 @@ struct Resources {
 // Reads a resource file's text; false with "line N: why" in `error`.
 bool parse(const std::string &text, Resources &out, std::string &error);
 
+// Moves `part`'s entries after those of `into` (one module's resources from
+// several files); false with the kind and id of the first entry that `into`
+// already holds for that kind.
+bool merge(Resources &into, Resources &part, std::string &error);
+
 // The C++ source that registers the resources when the module loads.
 std::string generate(const Resources &resources, const std::string &sourceName);
 

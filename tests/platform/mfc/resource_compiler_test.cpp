@@ -85,3 +85,31 @@ TEST(ResourceCompiler, GeneratedTablesKeepTheTextsExactly)
 }
 
 }  // namespace
+
+namespace {
+
+// A module's files make one table: their entries follow in file order, and an
+// id two files both give for one kind would make one of them unreachable.
+TEST(ResourceCompiler, FilesOfOneModuleMergeAndRefuseAnIdGivenTwice)
+{
+    auto parsed = [](const char *text) {
+        qlrc::Resources r;
+        std::string error;
+        EXPECT_TRUE(qlrc::parse(text, r, error)) << error;
+        return r;
+    };
+    qlrc::Resources all = parsed("STRINGS\n 1 \"one\"\n 2 \"two\"\nEND\nDIALOG 5 \"a\"\nEND\n");
+    qlrc::Resources part = parsed("STRINGS\n 3 \"three\"\nEND\nDIALOG 6 \"b\"\nEND\n");
+    std::string error;
+    ASSERT_TRUE(qlrc::merge(all, part, error)) << error;
+    ASSERT_EQ(all.strings.size(), 3u);
+    EXPECT_EQ(all.strings[2].text, "three");
+    ASSERT_EQ(all.dialogs.size(), 2u);
+    EXPECT_EQ(all.dialogs[1].id, 6);
+
+    qlrc::Resources clash = parsed("DIALOG 7 \"c\"\nEND\nSTRINGS\n 2 \"again\"\nEND\n");
+    EXPECT_FALSE(qlrc::merge(all, clash, error));
+    EXPECT_EQ(error, "string 2 is given in another file too");
+}
+
+}  // namespace

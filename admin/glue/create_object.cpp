@@ -1,4 +1,4 @@
-#include "admin/dialogs/create_object.h"
+#include "admin/glue/create_object.h"
 
 #include "admin/core/event_window.h"
 #include "admin/core/requests.h"
