@@ -1,8 +1,10 @@
 // The simulator as a program:
-//   qlsim [--log] [CONFIG|- [PORT_OFFSET]]
+//   qlsim [--log] [CONFIG|- [PORT_OFFSET|free]]
 // CONFIG defaults to (and "-" stands for) the built-in default.conf; the
-// port offset defaults to QL_IPX_PORT_OFFSET, like the client's. Prints
-// "ready" once it listens, then serves until SIGINT, SIGTERM or the end of
+// port offset defaults to QL_IPX_PORT_OFFSET, like the client's; "free"
+// picks one that no other network on this machine uses now, which tests
+// running side by side need. Prints "ready" (with "free": "ready OFFSET")
+// once it listens, then serves until SIGINT, SIGTERM or the end of
 // its standard input. With --log it also prints a line for each request it
 // receives: where it came in and the request's name.
 #include "sim/simulator.h"
@@ -27,7 +29,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: qlsim [--log] [CONFIG|- [PORT_OFFSET]]\n");
+    std::fprintf(stderr, "usage: qlsim [--log] [CONFIG|- [PORT_OFFSET|free]]\n");
     return 2;
 }
 
@@ -100,7 +102,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     uint16_t offset = settings->port_offset;
-    if (argc > 2 && !parseOffset(argv[2], offset)) return usage();
+    const bool freeOffset = argc > 2 && std::string(argv[2]) == "free";
+    if (argc > 2 && !freeOffset && !parseOffset(argv[2], offset)) return usage();
 
     // Every thread inherits the blocked stop signals; only signalfd sees them.
     sigset_t stopSignals;
@@ -111,12 +114,16 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     const int signals = signalfd(-1, &stopSignals, SFD_CLOEXEC);
 
-    auto sim = qlsim::Simulator::start(*config, offset, error, *settings);
+    auto sim = freeOffset ? qlsim::Simulator::startOnFreeOffset(*config, error, *settings)
+                          : qlsim::Simulator::start(*config, offset, error, *settings);
     if (!sim) {
         std::fprintf(stderr, "qlsim: %s\n", error.c_str());
         return 1;
     }
-    std::printf("ready\n");
+    if (freeOffset)
+        std::printf("ready %u\n", unsigned(sim->portOffset()));
+    else
+        std::printf("ready\n");
     std::fflush(stdout);
     std::atomic<bool> stopLog{false};
     std::thread logger;

@@ -65,14 +65,15 @@ std::unique_ptr<Simulator> Simulator::start(const Config& config, uint16_t portO
     return std::unique_ptr<Simulator>(new Simulator(std::move(impl)));
 }
 
-std::unique_ptr<Simulator> Simulator::startOnFreeOffset(const Config& config, std::string& error) {
+std::unique_ptr<Simulator> Simulator::startOnFreeOffset(const Config& config, std::string& error,
+                                                        const ipxnet::Settings& base) {
     // Offsets of 10000 to 29999 keep every port of the usual sockets (0x0452,
     // 0x4000 and up) inside 11000-47000, clear of the privileged ports.
     std::mt19937 pick{std::random_device{}()};
     for (int attempt = 0; attempt < 64; ++attempt) {
         const auto offset = static_cast<uint16_t>(10000 + pick() % 20000);
         int e = 0;
-        auto sim = start(config, offset, error, {}, &e);
+        auto sim = start(config, offset, error, base, &e);
         if (sim || e != EADDRINUSE) return sim;
     }
     return nullptr;

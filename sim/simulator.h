@@ -80,7 +80,8 @@ public:
                                             const ipxnet::Settings& base = {},
                                             int* errnoOut = nullptr);
     // Starts on a port offset no other network on this machine uses now.
-    static std::unique_ptr<Simulator> startOnFreeOffset(const Config& config, std::string& error);
+    static std::unique_ptr<Simulator> startOnFreeOffset(const Config& config, std::string& error,
+                                                        const ipxnet::Settings& base = {});
 
     ~Simulator();  // stops
     Simulator(const Simulator&) = delete;

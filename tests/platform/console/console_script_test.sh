@@ -10,15 +10,14 @@ work=$(mktemp -d)
 trap 'kill "$simpid" 2>/dev/null || true; rm -rf "$QL_PROFILE_DIR" "$work"' EXIT
 simpid=
 
-# A port offset of its own, so that parallel runs never meet, whose ports
-# (offset + 0x452 up to offset + 0x4002) stay below the ephemeral range.
-export QL_IPX_PORT_OFFSET=$(( 1000 + $$ % 15000 ))
+# The simulator picks a port offset no other test uses now and says which.
 mkfifo "$work/in"
-"$qlsim" - "$QL_IPX_PORT_OFFSET" <"$work/in" >"$work/sim.out" 2>&1 &
+"$qlsim" - free <"$work/in" >"$work/sim.out" 2>&1 &
 simpid=$!
 exec 3>"$work/in"
 for _ in $(seq 100); do grep -q ready "$work/sim.out" && break; sleep 0.05; done
 grep -q ready "$work/sim.out" || { cat "$work/sim.out"; exit 1; }
+export QL_IPX_PORT_OFFSET=$(sed -n 's/^ready //p' "$work/sim.out")
 
 cat >"$work/create.script" <<'SCRIPT'
 type 11 create PBX Device dev1 in SDB.SALES
