@@ -5,6 +5,7 @@
 #include <mfc/frontend.h>
 
 #include "control_state.h"
+#include "controls_internal.h"
 #include "dialog_manager.h"
 
 namespace mfc {
@@ -62,6 +63,9 @@ void describeList(ControlView &v, bool combo)
         v.items.push_back(entryText(v.hwnd, len, text, i));
     }
     v.selection = static_cast<int>(SendMessageA(v.hwnd, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
+    if (!combo) {
+        v.tabStops = listTabStops(v.hwnd);
+    }
     if (!combo && (v.style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0) {
         for (int i = 0; i < n; ++i) {
             if (SendMessageA(v.hwnd, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) {

@@ -196,4 +196,12 @@ LRESULT CALLBACK listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return controlProc<ListBox>(hwnd, message, wParam, lParam);
 }
 
+std::vector<int> listTabStops(HWND hwnd)
+{
+    char name[32] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    const ListBox *box = std::strcmp(name, WC_LISTBOX) == 0 ? controlState<ListBox>(hwnd) : nullptr;
+    return box != nullptr ? box->tabStops : std::vector<int>();
+}
+
 }  // namespace mfc

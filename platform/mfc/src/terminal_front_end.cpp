@@ -70,6 +70,7 @@ tui::ControlView controlView(const ControlView &c, bool &known)
     out.defaultButton = c.kind == "default";
     out.checked = c.checked;
     out.items = c.items;
+    out.tabStops = c.tabStops;
     out.selection = c.selection;
     out.severalSelected = c.kind == "list" && (c.style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0;
     for (int index : c.selected) {

@@ -161,15 +161,31 @@ bool entrySelected(const ControlView &c, int index)
     return index == c.selection;
 }
 
-std::string expandTabs(const std::string &text)
+// A dialog unit across is a quarter of a character. One tab stop repeats at
+// its distance; past the last of several a tab is one space, as the list
+// box draws it; with none the stops are every 32 units.
+std::string expandTabs(const std::string &text, const std::vector<int> &stops)
 {
     std::string out;
+    size_t next = 0;
     for (char ch : text) {
-        if (ch == '\t') {
-            out.append(8 - out.size() % 8, ' ');
-        } else {
+        if (ch != '\t') {
             out += ch;
+            continue;
         }
+        size_t column = out.size() + 1;
+        if (stops.size() <= 1) {
+            size_t every = stops.empty() ? 8 : std::max<size_t>(static_cast<size_t>(std::max(stops[0], 0)) / 4, 1);
+            column = (out.size() / every + 1) * every;
+        } else {
+            while (next < stops.size() && static_cast<size_t>(std::max(stops[next], 0)) / 4 <= out.size()) {
+                ++next;
+            }
+            if (next < stops.size()) {
+                column = static_cast<size_t>(stops[next]) / 4;
+            }
+        }
+        out.append(column - out.size(), ' ');
     }
     return out;
 }
@@ -185,7 +201,7 @@ void drawEntries(const Painter &p, const Rect &r, const ControlView &c, bool foc
         uint8_t attr = c.enabled ? kNormal : kDim;
         if (index < count) {
             bool selected = entrySelected(c, index);
-            line = (selected ? ">" : " ") + expandTabs(c.items[index]);
+            line = (selected ? ">" : " ") + expandTabs(c.items[index], c.tabStops);
             if (selected) {
                 attr |= kReverse;
             }

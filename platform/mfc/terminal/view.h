@@ -39,6 +39,7 @@ struct ControlView {
     std::vector<bool> selected;      // such a list box's selected entries
     int selection = -1;              // list and combo boxes: current entry, -1 none
     bool dropped = false;            // combo box: its list is open
+    std::vector<int> tabStops;       // list box: in dialog units (none: every 32)
 };
 
 struct WindowView {

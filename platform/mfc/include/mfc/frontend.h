@@ -73,6 +73,7 @@ struct ControlView {
     int selection = -1;             // list and combo: the current entry
     std::vector<std::string> items; // list and combo entries
     std::vector<int> selected;      // list with several selected
+    std::vector<int> tabStops;      // list: its tab stops in dialog units
 };
 
 struct WindowView {

@@ -223,4 +223,31 @@ TEST(Drawing, ListShowsItsCurrentEntryAndOpenComboHangsBelow)
     EXPECT_NE(screen.find("ALPHA   v"), std::string::npos);  // the field itself stays in view
 }
 
+// Columns of a list line up under the tab stops the program set, a quarter
+// character per dialog unit; one stop repeats, and past the last of several
+// a tab is one space.
+TEST(Drawing, ListEntriesLineUpUnderTheirTabStops)
+{
+    struct Case {
+        std::vector<int> stops;
+        const char *entry;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {{}, "ab\tc", "ab      c"},
+        {{24}, "ab\tc\td", "ab    c     d"},
+        {{20, 48}, "a\tb\tc\td", "a    b      c d"},
+        {{20, 48}, "longer\tb\tc", "longer      b c"},
+    };
+    for (const Case &c : cases) {
+        WindowView w;
+        tui::ControlView list = tuitest::control(1, tui::ControlKind::ListBox);
+        list.items = {c.entry};
+        list.tabStops = c.stops;
+        w.controls = {list};
+        std::string screen = joined(draw(w, 12, 60));
+        EXPECT_NE(screen.find(std::string(" ") + c.shown + " "), std::string::npos) << c.entry << "\n" << screen;
+    }
+}
+
 }  // namespace
