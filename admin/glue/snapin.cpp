@@ -18,10 +18,14 @@ namespace {
 HMODULE controlLibrary = nullptr;
 DWORD menuId = 0;
 std::function<std::string()> defaultQserver = [] { return std::string(); };
+std::function<void(const std::string&)> defaultQserverSink = [](const std::string&) {};
 
 }  // namespace
 
 void setDefaultQserverSource(std::function<std::string()> source) { defaultQserver = std::move(source); }
+void setDefaultQserverSink(std::function<void(const std::string&)> sink) { defaultQserverSink = std::move(sink); }
+std::string readDefaultQserver() { return defaultQserver(); }
+void writeDefaultQserver(const std::string& value) { defaultQserverSink(value); }
 
 int initSnapin(HINSTANCE instance) {
     setSnapinInstance(instance);

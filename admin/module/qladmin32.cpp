@@ -76,7 +76,7 @@ MfcPageBinding pageBinding;
 
 // The application's profile: HKEY_CURRENT_USER\Software\Pelmora\<module
 // name>\<section>, where the class library keeps a registry key's entries.
-std::string defaultQserver() {
+std::string profileSection() {
     char path[260] = {};
     GetModuleFileNameA(moduleInstance, path, sizeof path);
     std::string name = path;
@@ -84,10 +84,18 @@ std::string defaultQserver() {
     if (slash != std::string::npos) name.erase(0, slash + 1);
     if (name.compare(0, 3, "lib") == 0) name.erase(0, 3);
     name.erase(name.find('.') == std::string::npos ? name.size() : name.find('.'));
-    const std::string section = "Software\\Pelmora\\" + name + "\\QLA Snap-In Initialization";
+    return "Software\\Pelmora\\" + name + "\\QLA Snap-In Initialization";
+}
+
+std::string defaultQserver() {
     char value[256] = {};
-    GetPrivateProfileStringA(section.c_str(), "Default-Qserver", "", value, sizeof value, "registry.ini");
+    GetPrivateProfileStringA(profileSection().c_str(), "Default-Qserver", "", value, sizeof value,
+                             "registry.ini");
     return value;
+}
+
+void writeDefaultQserverValue(const std::string& value) {
+    WritePrivateProfileStringA(profileSection().c_str(), "Default-Qserver", value.c_str(), "registry.ini");
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -109,6 +117,7 @@ int InitSnapin() {
     qladmin::setPageBinding(&qladmin::pageBinding);
     qladmin::installClassHandlers();
     qladmin::setDefaultQserverSource(qladmin::defaultQserver);
+    qladmin::setDefaultQserverSink(qladmin::writeDefaultQserverValue);
     return qladmin::initSnapin(qladmin::moduleInstance);
 }
 

@@ -1,0 +1,7 @@
+#include "admin/pages/log_sizes_page.h"
+
+namespace qladmin {
+
+LogSizesPage::LogSizesPage(QserverPageHost& host) : QserverPage(host, 30724, 18) {}
+
+}  // namespace qladmin

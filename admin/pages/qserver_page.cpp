@@ -1,0 +1,86 @@
+#include "admin/pages/qserver_page.h"
+
+#include "admin/core/requests.h"
+
+#include <win32/window_state.h>
+
+namespace qladmin {
+
+void PageRecordSet::takeOver(const EventWindow::RecordSet& set) {
+    release();
+    set_ = set;
+    count_ = set.count;
+    pointers_ = set.pointers ? static_cast<void**>(GlobalLock(set.pointers)) : nullptr;
+    if (!pointers_) count_ = 0;
+}
+
+void PageRecordSet::release() {
+    if (set_.pointers) GlobalFree(set_.pointers);
+    if (set_.block) GlobalFree(set_.block);
+    set_ = {};
+    pointers_ = nullptr;
+    count_ = 0;
+}
+
+BEGIN_MESSAGE_MAP(QserverPage, SnapinPage)
+    ON_WM_WINDOWPOSCHANGED()
+END_MESSAGE_MAP()
+
+QserverPage::QserverPage(QserverPageHost& host, UINT templateId, int help, bool tracksShowing)
+    : SnapinPage(templateId), host_(host), tracksShowing_(tracksShowing) {
+    helpContext = help;
+}
+
+BOOL QserverPage::OnInitDialog() {
+    justInitialized = 1;
+    return SnapinPage::OnInitDialog();
+}
+
+void QserverPage::ShowNoData() {
+    host_.errorReported = 1;
+    if (notAvailable.m_hWnd) notAvailable.ShowWindow(SW_SHOW);
+    else if (CWnd* text = GetDlgItem(1021)) text->ShowWindow(SW_SHOW);
+}
+
+bool QserverPage::selectQserver() {
+    bool reported = false;
+    const int rc = SelectQserver(host_.qserverObjectName(), reported);
+    if (reported) host_.errorReported = 1;
+    return rc == 0;
+}
+
+int QserverPage::loadRequest(uint16_t code, int mode, const uint8_t** reply, HWND parent, unsigned status) {
+    return QserverRequest(parent, code, nullptr, mode, status, reply);
+}
+
+HWND QserverPage::consolePageWindow() const {
+    if (const HWND page = eventWindow().consolePage) return page;
+    return m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+}
+
+void QserverPage::ownErrorReports() const { eventWindow().errorOwner = consolePageWindow(); }
+
+std::string QserverPage::ownName() const {
+    const std::string& name = host_.qserverObjectName();
+    const size_t dot = name.find('.');
+    return dot == std::string::npos ? std::string() : name.substr(0, dot);
+}
+
+void QserverPage::showControls(std::initializer_list<int> ids, bool show) {
+    for (const int id : ids)
+        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void QserverPage::OnWindowPosChanged(WINDOWPOS* pos) {
+    SnapinPage::OnWindowPosChanged(pos);
+    if (!tracksShowing_ || !pos || (pos->flags & SWP_SHOWWINDOW) == 0) return;
+    if (justInitialized) {
+        justInitialized = 0;
+        return;
+    }
+    ownErrorReports();
+    if (host_.errorReported) ShowNoData();
+    OnShownAgain();
+}
+
+}  // namespace qladmin
