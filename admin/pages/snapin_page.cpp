@@ -54,7 +54,10 @@ BOOL SnapinPage::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
 }
 
 void SnapinPage::MarkModified() {
-    if (eventWindow().oamStream == 0) return;
+    if (eventWindow().oamStream == 0) {
+        unsentChange = 1;
+        return;
+    }
     modified = 1;
     SendMessage(PAGE_MODIFIED, reinterpret_cast<WPARAM>(m_hWnd), 0x10000);
 }

@@ -18,7 +18,8 @@ public:
     virtual int SaveData(WPARAM wParam, LPARAM lParam);
 
     // Flags the page as changed and tells the console, while an OAM stream
-    // is open; without one nothing happens.
+    // is open; without one only `unsentChange` records it, so that storing
+    // can refuse the change instead of dropping it.
     void MarkModified();
     // One object of class `className` chosen into `target`.
     void BrowseObject(const char* className, CString& target, BOOL mark);
@@ -28,6 +29,7 @@ public:
     CStatic notAvailable;   // static 1021 of every page template
     CString title;          // set by the owning handler
     int modified = 0;
+    int unsentChange = 0;  // changed while no OAM stream was open
     int helpContext = 1;
 
 protected:
