@@ -55,10 +55,17 @@ struct QlinkState {
     bool cstaTrace = false, roseTrace = false;
     bool hasResource = true;      // its Qserver resource record exists
     bool hasCsrvResource = true;  // its CSTA-server record exists
-    int32_t qldiSize = 64, hwMark = 48, qldiBufSize = 4096, qldiBufMax = 64;
-    int16_t connECB = 4, rcvECB = 8, sendECB = 8, connECBMax = 16, rcvECBMax = 32,
+    int32_t qldiSize = 65536, hwMark = 49152, qldiBufSize = 4096, qldiBufMax = 64;
+    int16_t connECB = 8, rcvECB = 16, sendECB = 16, connECBMax = 16, rcvECBMax = 32,
             sendECBMax = 32, invokeMax = 1024, tcpMaxConnsUsed = 0;
     int32_t csdiMaxBytes = 65536, csdiHwMark = 49152, csdiLwMark = 16384;
+    // What the status pages show of it beyond the values set above.
+    int32_t connections = 0, streamType = 1;
+    int16_t invokeInUse = 0, security = 0, systemStatus = 2;
+    uint16_t protocols = 0x0007;  // bit 0: version 1
+    // Not 0: the Qserver refuses a change of its resource records with
+    // this ACSUniversalFailure code.
+    int32_t refuseSet = 0;
 };
 
 // The Qserver's settings that the administration requests read and change.

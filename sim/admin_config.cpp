@@ -111,6 +111,13 @@ const Value<QlinkState> kQlinkValues[] = {
     QL_INT("csdi-max", csdiMaxBytes),
     QL_INT("csdi-hw", csdiHwMark),
     QL_INT("csdi-lw", csdiLwMark),
+    QL_INT("connections", connections),
+    QL_INT("stream-type", streamType),
+    QL_INT("invoke-in-use", invokeInUse),
+    QL_INT("protocols", protocols),
+    QL_INT("security", security),
+    QL_INT("system-status", systemStatus),
+    QL_INT("refuse-set", refuseSet),
 };
 
 #undef QL_INT

@@ -69,6 +69,7 @@ Next resourcesRequest(Impl& s, Connection& c, const FrameView& v, const void*) {
             d.csdiMaxBytes = q.csdiMaxBytes;
             d.csdiHwMark = q.csdiHwMark;
             d.csdiLwMark = q.csdiLwMark;
+            d.systemStatus = q.systemStatus;
             records.push_back(d);
         }
     }
@@ -99,20 +100,29 @@ Next resourceChangeRequest(Impl& s, Connection& c, const FrameView& v, const voi
     return csrvCall(s, c, v).confirm(static_cast<uint16_t>(type + 1));
 }
 
-// Tracing of one Qlink (driverFlag set) or of the CSTA server; no answer.
+// Tracing by driverFlag: 1 the one Qlink named, 2 (and 0) the CSTA
+// server's own for all Qlinks, 3 stops all tracing; no answer.
 Next msgTraceRequest(Impl& s, Connection&, const FrameView&, const void* value) {
     const auto& r = *static_cast<const CsrvSetMsgTrace*>(value);
     std::lock_guard<std::mutex> l(s.admin->lock);
-    if (!r.driverFlag) {
-        s.admin->settings.cstaTrace = r.cstaTrace;
-        s.admin->settings.roseTrace = r.roseTrace;
-        return Next::read;
+    QserverSettings& server = s.admin->settings;
+    switch (r.driverFlag) {
+    case 1:
+        for (QlinkState& q : s.admin->qlinks)
+            if (q.driverID == r.driverID) {
+                q.cstaTrace = r.cstaTrace;
+                q.roseTrace = r.roseTrace;
+            }
+        break;
+    case 3:
+        server.cstaTrace = server.roseTrace = false;
+        for (QlinkState& q : s.admin->qlinks) q.cstaTrace = q.roseTrace = false;
+        break;
+    default:
+        server.cstaTrace = r.cstaTrace;
+        server.roseTrace = r.roseTrace;
+        break;
     }
-    for (QlinkState& q : s.admin->qlinks)
-        if (q.driverID == r.driverID) {
-            q.cstaTrace = r.cstaTrace;
-            q.roseTrace = r.roseTrace;
-        }
     return Next::read;
 }
 

@@ -193,6 +193,7 @@ Next driverInfoRequest(Call& call, const void*) {
             d.driverID = q.driverID;
             putText(d.drvrAdvName, q.name);
             d.maxBytes = q.qldiBufSize;
+            d.drvrSecurity = q.security;
             d.msgTrace = q.msgTrace;
             records.push_back(d);
         }
@@ -284,6 +285,8 @@ QsrvDriverResource resourceOf(const QlinkState& q) {
     d.rcvEcbMax = q.rcvECBMax;
     d.sendEcbMax = q.sendECBMax;
     d.invokeMax = q.invokeMax;
+    d.invokeInUse = q.invokeInUse;
+    d.connections = q.connections;
     return d;
 }
 
@@ -301,7 +304,8 @@ Next resourcesRequest(Call& call, const void*) {
             e.tcpMaxConns = call.a.settings.maxTcpConns;
             e.tcpMaxConnsUsed = q.tcpMaxConnsUsed;
             putText(e.drvrVersion, call.s.config.drvrVer);
-            e.streamType = 1;
+            e.streamType = q.streamType;
+            e.protocols = static_cast<int16_t>(q.protocols);
             extended.push_back(e);
         }
     }
@@ -325,9 +329,12 @@ Next resourcesRequest(Call& call, const void*) {
 // record again after a delete. Unknown Qlinks are confirmed unchanged.
 Next resourceChangeRequest(Call& call, const void* value) {
     const uint16_t type = call.v.header.messageType;
+    int32_t refused = 0;
     {
         std::lock_guard<std::mutex> l(call.a.lock);
         QlinkState* q = qlinkNamed(call.a, static_cast<const char*>(value));  // the name comes first
+        if (q && type != QsrvDeleteDriverResource_PDU) refused = q->refuseSet;
+        if (refused) q = nullptr;
         if (q && type == QsrvDeleteDriverResource_PDU) q->hasResource = false;
         if (q && type == QsrvSetDriverTcpResource_PDU)
             q->tcpMaxConnsUsed = static_cast<const QsrvSetDriverTcpResource*>(value)->tcpMaxConnsUsed;
@@ -346,6 +353,13 @@ Next resourceChangeRequest(Call& call, const void* value) {
             q->sendECBMax = r.sendECBMax;
             q->invokeMax = r.invokeMax;
         }
+    }
+    if (refused) {
+        const ACSUniversalFailureConfEvent conf{refused};
+        return call.s.answer(call.c, type, answerHeader(call.v.header, acsConf, ACSUniversalFailureConfEvent_PDU),
+                             &conf) == Sent::dropped
+                   ? Next::end
+                   : Next::read;
     }
     return call.confirm(static_cast<uint16_t>(type + 1));
 }
