@@ -22,7 +22,10 @@ DriverInfoDialog::DriverInfoDialog(UINT templateId, CWnd* parent, unsigned capti
     : CDialog(templateId, parent), captionString_(captionString), helpContext_(helpContext) {}
 
 BOOL DriverInfoDialog::OnInitDialog() {
+    // The class library's initialisation writes the fields too.
+    writing_ = true;
     CDialog::OnInitDialog();
+    writing_ = false;
     CenterWindow();
     SetWindowText(formatString1(captionString_, static_cast<const char*>(qlinkName)).c_str());
     showFields();
