@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <ctime>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ struct QserverSettings {
     bool logSdbChanges = false;
     int32_t sdbLogSize = 512;
     bool cstaTrace = false, roseTrace = false;  // the CSTA server's own
+    // Qserver requests recorded and never answered, and those answered with
+    // an ACSUniversalFailureConfEvent (error 1) instead of their reply.
+    std::set<uint16_t> unanswered, failing;
 };
 
 struct AdminState {

@@ -53,6 +53,21 @@ bool destinations(const std::string& text, std::vector<int16_t>& out) {
     return true;
 }
 
+// Request numbers of the qoam module (1-255) joined by ":".
+bool requestNumbers(const std::string& text, std::set<uint16_t>& out) {
+    std::set<uint16_t> numbers;
+    std::istringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ':')) {
+        long long n = 0;
+        if (!signedNumber(item, 1, 255, n)) return false;
+        numbers.insert(static_cast<uint16_t>(n));
+    }
+    if (numbers.empty()) return false;
+    out.insert(numbers.begin(), numbers.end());
+    return true;
+}
+
 template <class Target>
 struct Value {
     const char* key;
@@ -88,6 +103,8 @@ const Value<QserverSettings> kQserverValues[] = {
     QL_INT("sdb-log-size", sdbLogSize),
     QL_FLAG("csta-trace", cstaTrace),
     QL_FLAG("rose-trace", roseTrace),
+    {"unanswered", [](QserverSettings& q, const std::string& v) { return requestNumbers(v, q.unanswered); }},
+    {"failing", [](QserverSettings& q, const std::string& v) { return requestNumbers(v, q.failing); }},
 };
 
 const Value<QlinkState> kQlinkValues[] = {

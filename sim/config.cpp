@@ -299,6 +299,17 @@ struct Parser {
         return keyedValues(s.attributes, checkQserverValue, config.qserverValues);
     }
 
+    // component <version> [<name words>...]
+    bool component(const Statement& s) {
+        if (s.words.size() < 2 || !s.attributes.empty() || s.words[1].size() > 20)
+            return error = "expected: component <version> <name>", false;
+        std::string name;
+        for (size_t i = 2; i < s.words.size(); ++i) name += (i > 2 ? " " : "") + s.words[i];
+        if (name.size() > 40) return error = "component name over 40 characters", false;
+        config.components.emplace_back(s.words[1], name);
+        return true;
+    }
+
     // stream <login> [app=] [id=] [qlink=] [opened=] [closed=] [trace=] [drop=]
     bool stream(const Statement& s) {
         if (s.words.size() != 2 || s.words[1].size() > 48) return error = "expected: stream <login> attributes", false;
@@ -359,6 +370,7 @@ struct Parser {
             {"device", &Parser::device},
             {"qserver", &Parser::qserver},        {"stream", &Parser::stream},
             {"bulk-dir", &Parser::bulkDir},
+            {"component", &Parser::component},
         };
         const auto it = handlers.find(s.words[0]);
         if (it == handlers.end()) return error = "unknown statement " + s.words[0], false;

@@ -126,6 +126,9 @@ struct Config {
     // lists.
     std::vector<std::pair<std::string, std::string>> qserverValues;
     std::vector<ListedStream> streams;
+    // What QsrvGetAboutInfo lists: version (20 characters at most) and name
+    // (40); none: the server, its driver and library.
+    std::vector<std::pair<std::string, std::string>> components;
     // The directory the bulk operations read and write their files in
     // (none: they check the names and confirm without files).
     std::string bulkDir;

@@ -6,6 +6,7 @@
 // module has no failure answer, so what cannot be served is only recorded.
 #include "sim/admin.h"
 
+#include <quillon/acs.h>
 #include <quillon/qoam.h>
 
 #include <algorithm>
@@ -364,11 +365,13 @@ Next resourceChangeRequest(Call& call, const void* value) {
     return call.confirm(static_cast<uint16_t>(type + 1));
 }
 
+// The configuration's components, else the server, its driver and library.
 Next aboutRequest(Call& call, const void*) {
     const Config& cfg = call.s.config;
-    std::vector<QsrvGetAbout> records(3);
-    const std::pair<std::string, const char*> texts[] = {
-        {cfg.qsrvVer, "Qserver simulator"}, {cfg.drvrVer, "Switch driver"}, {cfg.libVer, "Server library"}};
+    std::vector<std::pair<std::string, std::string>> texts = cfg.components;
+    if (texts.empty())
+        texts = {{cfg.qsrvVer, "Qserver simulator"}, {cfg.drvrVer, "Switch driver"}, {cfg.libVer, "Server library"}};
+    std::vector<QsrvGetAbout> records(texts.size());
     for (size_t i = 0; i < records.size(); ++i) {
         putText(records[i].aboutVer, texts[i].first);
         putText(records[i].aboutString, texts[i].second);
@@ -561,6 +564,16 @@ const Route kRequests[] = {
 
 Next qoamRequestHandler(Impl& s, Connection& c, const FrameView& v) {
     if (!isOpenOamStream(s, c)) return Next::read;
+    {
+        std::lock_guard<std::mutex> l(s.admin->lock);
+        const QserverSettings& q = s.admin->settings;
+        if (q.unanswered.count(v.header.messageType)) return Next::read;
+        if (q.failing.count(v.header.messageType)) {
+            const ACSUniversalFailureConfEvent failure{1};
+            MessageHeader h = answerHeader(v.header, acsConf, ACSUniversalFailureConfEvent_PDU);
+            return s.answer(c, v.header.messageType, h, &failure) == Sent::dropped ? Next::end : Next::read;
+        }
+    }
     for (const Route& r : kRequests)
         if (r.type == v.header.messageType) {
             ModuleValue value(kQoam, v);

@@ -90,6 +90,48 @@ TEST(PagesSettings, TheConfiguredSettingsAreWhatTheGetRequestsReport) {
     EXPECT_EQ(sdbLog.as<QsrvGetSdbLogOptionsConfEvent>().sdbLogSize, 99);
 }
 
+// ---- Requests left unanswered or refused, and the components listed ------------------------
+
+TEST(PagesAnswers, UnansweredRequestsStaySilentFailingOnesAreRefusedComponentsAreListed) {
+    auto sim = startSim(pagesConfig("qserver unanswered=7:26 failing=28\n"
+                                    "component 1.2.3 Qserver core\ncomponent X\n"));
+    ASSERT_TRUE(sim);
+    Admin admin(*sim);
+    ASSERT_TRUE(admin.stream.open());
+    ASSERT_TRUE(admin.qoam(QsrvGetQsrvInfo_PDU, &kNull));
+    ASSERT_TRUE(admin.qoam(QsrvGetQsrvInfoExt_PDU, &kNull));
+    EXPECT_TRUE(admin.stream.silent());
+
+    QsrvSetTcpOptions tcp{};
+    ASSERT_TRUE(admin.qoam(QsrvSetTcpOptions_PDU, &tcp));
+    OamMessage refused;
+    ASSERT_TRUE(admin.stream.receive(refused));
+    EXPECT_EQ(refused.header.messageClass, acsConf);
+    EXPECT_EQ(refused.header.messageType, ACSUniversalFailureConfEvent_PDU);
+    EXPECT_EQ(refused.header.invokeID, 44u);
+    // Others are answered as ever.
+    const QsrvSetSpxOptions spx{1};
+    OamMessage conf;
+    EXPECT_TRUE(admin.ask(QsrvSetSpxOptions_PDU, &spx, QsrvSetSpxOptionsConfEvent_PDU, conf));
+
+    ASSERT_TRUE(admin.qoam(QsrvGetAboutInfo_PDU, &kNull));
+    OamMessage about;
+    ASSERT_TRUE(admin.stream.receive(about));
+    ASSERT_EQ(about.header.messageType, QsrvGetAboutConfEvent_PDU);
+    const auto& a = about.as<QsrvGetAboutConfEvent>();
+    ASSERT_EQ(a.aboutInfo.count, 2u);
+    EXPECT_EQ(a.numLeft, 0);
+    EXPECT_STREQ(a.aboutInfo.list[0].aboutVer, "1.2.3");
+    EXPECT_STREQ(a.aboutInfo.list[0].aboutString, "Qserver core");
+    EXPECT_STREQ(a.aboutInfo.list[1].aboutString, "");
+
+    std::string error;
+    for (const char* bad : {"qserver unanswered=0", "qserver failing=256", "qserver unanswered=",
+                            "qserver failing=7:x", "component", "component 123456789012345678901",
+                            "component 1 a23456789012345678901234567890123456789012"})
+        EXPECT_FALSE(qlsim::Config::parse(bad, error)) << bad;
+}
+
 // ---- The record of requests ------------------------------------------------------------
 
 TEST(PagesRecord, EveryRequestIsRecordedInTheOrderItCameAnsweredOrNot) {
