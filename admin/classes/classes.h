@@ -14,6 +14,12 @@ ClassHandler& qlinkClass();
 ClassHandler& qlinkGroupClass();
 ClassHandler& qserverClass();
 
+// Asks the database whether the Qlink named by the directory object name
+// `objectName` is registered with a Qserver: true when it is free to be
+// renamed or deleted; false (after a report) when registered or when the
+// question could not be asked.
+bool CheckQlinkRegistration(const std::string& objectName);
+
 // Gives the glue the seven handlers in registration order.
 void installClassHandlers();
 

@@ -2,21 +2,7 @@
 // classes registered with VXPLUG32, the default Qserver connected through
 // the real client library to the simulator, and objects created through
 // the Create Object dialog under the script driver.
-#include "../platform/mfc/script_fixture.h"
-
-#include "sim/simulator.h"
-
-#include <console/host.h>
-
-#include <win32/module.h>
-#include <win32/profile.h>
-#include <win32/windows.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include "snapin_fixture.h"
 
 namespace {
 
@@ -26,70 +12,11 @@ constexpr const char* kConfig =
     "sdb-context SDB.SALES\n"
     "close-linger 200\n";
 
-class SnapinEndToEnd : public ::testing::Test {
+class SnapinEndToEnd : public SnapinTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        auto config = qlsim::Config::parse(kConfig, error);
-        ASSERT_TRUE(config) << error;
-        sim = qlsim::Simulator::startOnFreeOffset(*config, error).release();
-        ASSERT_TRUE(sim) << error;
-        setenv("QL_IPX_PORT_OFFSET", std::to_string(sim->portOffset()).c_str(), 1);
-        profileDir = std::filesystem::temp_directory_path() / ("qladmin-e2e-" + std::to_string(getpid()));
-        std::filesystem::create_directories(profileDir);
-        setenv(QL_PROFILE_DIR_VARIABLE, profileDir.c_str(), 1);
-        WNDCLASSA cls{};
-        cls.lpfnWndProc = DefWindowProcA;
-        cls.lpszClassName = CONSOLE_MAIN_WINDOW_CLASS;
-        RegisterClassA(&cls);
-        mainWindow = CreateWindowA(CONSOLE_MAIN_WINDOW_CLASS, "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-        ShowWindow(mainWindow, SW_SHOW);  // the console shows its window; dialogs it owns show over it
-    }
-    static void TearDownTestSuite() {
-        DestroyWindow(mainWindow);
-        delete sim;
-        std::filesystem::remove_all(profileDir);
-    }
-    void TearDown() override {
-        if (shutDown) shutDown();
-        if (module) FreeLibrary(module);
-        console::clearRegistrations();
-    }
-
-    // Loads the module and runs InitSnapin with `defaultQserver` in its profile.
-    void start(const char* defaultQserver) {
-        WritePrivateProfileStringA("Software\\Pelmora\\qladmin32\\QLA Snap-In Initialization",
-                                   "Default-Qserver", defaultQserver, "registry.ini");
-        module = LoadLibraryA(QL_ADMIN_MODULE);
-        ASSERT_NE(module, nullptr);
-        auto init = reinterpret_cast<int (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(module, "InitSnapin")));
-        shutDown = reinterpret_cast<void (*)()>(GetProcAddress(module, "ShutDown"));
-        ASSERT_TRUE(init && shutDown);
-        EXPECT_EQ(init(), 0);
-    }
-    // Sends a class message as the console does.
-    LONG send(const char* className, const char* object, UINT message, LPARAM third = 0) {
-        console::RegisteredClass c;
-        if (!console::findClass(className, c)) return ADD_FAILURE() << className, -99;
-        return c.callback(object, message, third, 0);
-    }
-    bool oamStreamOpen() const {
-        for (const auto& c : sim->connections())
-            if (c.live && c.open && c.service == "PELMORA#QSRV_OAM#OAM#ALPHA") return true;
-        return false;
-    }
-
-    static qlsim::Simulator* sim;
-    static std::filesystem::path profileDir;
-    static HWND mainWindow;
-    HMODULE module = nullptr;
-    void (*shutDown)() = nullptr;
-    char buffer[CONSOLE_NAME_BUFFER] = {};
+    static void SetUpTestSuite() { startSuite(kConfig); }
+    static void TearDownTestSuite() { stopSuite(); }
 };
-
-qlsim::Simulator* SnapinEndToEnd::sim = nullptr;
-std::filesystem::path SnapinEndToEnd::profileDir;
-HWND SnapinEndToEnd::mainWindow = nullptr;
 
 TEST_F(SnapinEndToEnd, TheClassesRegisterAndTheDefaultQserverConnects) {
     start("QLALPHA");
