@@ -166,7 +166,7 @@ void applyAdminConfig(const Config& config, AdminState& state) {
         QlinkState link;
         link.name = q.name;
         link.driverID = q.driverID ? q.driverID : id;
-        id = static_cast<int16_t>(link.driverID + 1);
+        if (link.driverID != -1) id = static_cast<int16_t>(link.driverID + 1);
         for (const auto& [key, value] : q.values) setValue(kQlinkValues, link, key, value);
         state.qlinks.push_back(link);
     }

@@ -276,8 +276,11 @@ struct Parser {
         values.erase("id");
         AttributeReader r(s.attributes, error);
         unsigned long id = 0;
-        if (!r.number("id", 0x7FFF, id)) return false;
-        Qlink q{s.words[1], static_cast<int16_t>(id), {}};
+        // -1: a Qlink the Qserver has resources of but is not registered.
+        const auto given = s.attributes.find("id");
+        const bool unregistered = given != s.attributes.end() && given->second == "-1";
+        if (!unregistered && !r.number("id", 0x7FFF, id)) return false;
+        Qlink q{s.words[1], unregistered ? int16_t(-1) : static_cast<int16_t>(id), {}};
         if (!keyedValues(values, checkQlinkValue, q.values)) return false;
         config.qlinks.push_back(std::move(q));
         return true;

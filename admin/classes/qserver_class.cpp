@@ -283,19 +283,11 @@ void QserverHandler::sendCsrvTrace(bool& failed) {
     if (changed) csrvSend();
     if (p.cstaAll || p.roseAll) return;
     r.driverFlag = 1;
-    const HWND list = p.m_hWnd ? ::GetDlgItem(p.m_hWnd, 1005) : nullptr;
-    static const char* const marks[] = {"\t", "CR\t", "C\t", "  R\t"};
     for (int i = 0; i < p.qlinks.count(); ++i) {
         const CsrvDriverInfo& q = p.qlinks.at<CsrvDriverInfo>(i);
-        std::string row;
-        for (const char* mark : marks) {
-            const std::string text = std::string(mark) + q.drvrName;
-            if (list && ::SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1),
-                                       reinterpret_cast<LPARAM>(text.c_str())) != LB_ERR) {
-                row = text;
-                break;
-            }
-        }
+        // The row that keeps this record's index: two Qlinks whose names
+        // differ only in letter case each find their own.
+        const std::string row = p.rowOf(i).str();
         if (row.empty()) continue;
         const bool csta = row[0] == 'C';
         const bool rose = csta ? row.size() > 1 && row[1] == 'R' : row.compare(0, 3, "  R") == 0;

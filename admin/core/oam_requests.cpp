@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace qladmin {
@@ -130,6 +131,33 @@ int OpenOamStream(const std::string& serverName, bool report) {
     ew.serverName = serverName;
     ew.qserverObject = "QL" + serverName;
     return 0;
+}
+
+int OpenCsrvStream(bool report) {
+    EventWindow& ew = eventWindow();
+    char serverID[64];
+    std::snprintf(serverID, sizeof serverID, "%s#%s#%s#%s", "PELMORA", "CSRV_OAM", "OAM", ew.serverName.c_str());
+    StreamHandle stream = 0;
+    ResultCode rc = clientApi().acsOpenStream(&stream, callerAssigned, 0, oamStream, serverID, "", "",
+                                              appName().c_str(), 1, "QL1", 10, 5, 50, 5, nullptr);
+    if (rc < 0) {
+        if (report && rc == serverNotFound) ew.reportError(ErrApplication, 262, 0);
+        else if (report) ew.reportError(ErrLibrary, 2, -rc);
+        return 0;
+    }
+    ew.csrvStream = stream;
+    rc = clientApi().acsEventNotify(stream, ew.window(), ew.eventMessage(), FALSE);
+    if (rc < 0) {
+        ew.abortCsrvStream();
+        if (report) ew.reportError(ErrLibrary, 3, -rc);
+        return 0;
+    }
+    ew.expect({stream, acsConf, ACSOpenStreamConfEvent_PDU, 0, true});
+    if (ew.waitForCompletion() != 1) {
+        ew.abortCsrvStream();
+        return 0;
+    }
+    return 1;
 }
 
 int SelectQserver(const std::string& objectName, bool& errorReported) {

@@ -24,6 +24,11 @@ uint16_t qoamReplyOf(uint16_t request);
 uint16_t csrvReplyOf(uint16_t request);
 
 int OpenOamStream(const std::string& serverName, bool report);
+// Opens the second stream, to the CSTA server's administration service of
+// the current Qserver, and waits for its confirmation: 1 open, 0 not. With
+// `report` a refused open is reported (string 262 when there is no CSTA
+// server, else as a library failure).
+int OpenCsrvStream(bool report);
 // Makes the OAM stream point at the Qserver object `objectName` (own name
 // "QL" + server, ".", context); sets `errorReported` when it fails.
 int SelectQserver(const std::string& objectName, bool& errorReported);

@@ -5,6 +5,8 @@
 // server in order when "&OK" is pressed.
 #pragma once
 
+#include "admin/core/stream_records.h"
+
 #include <quillon/csrv.h>
 #include <quillon/qoam.h>
 
@@ -19,14 +21,6 @@ namespace qladmin {
 // and the runs of set bits (bit 0 is version 1), "QL1-3", "QL1-2:4"; empty
 // for 0.
 std::string formatProtocols(uint16_t protocols);
-
-// A record's text field as a string, never reading past the field.
-template <size_t N>
-std::string fieldText(const char (&field)[N]) {
-    size_t n = 0;
-    while (n < N && field[n] != '\0') ++n;
-    return std::string(field, n);
-}
 
 class QlinkDetailDialog : public CDialog {
 public:

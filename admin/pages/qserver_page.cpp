@@ -4,14 +4,36 @@
 
 #include <win32/window_state.h>
 
+#include <cstdlib>
+
 namespace qladmin {
 
-void PageRecordSet::takeOver(const EventWindow::RecordSet& set) {
+bool PageRecordSet::takeOver(const EventWindow::RecordSet& set, size_t recordSize) {
     release();
     set_ = set;
-    count_ = set.count;
+    const size_t count = set.count > 0 ? size_t(set.count) : 0;
     pointers_ = set.pointers ? static_cast<void**>(GlobalLock(set.pointers)) : nullptr;
-    if (!pointers_) count_ = 0;
+    const auto* block = set.block ? static_cast<const uint8_t*>(GlobalLock(set.block)) : nullptr;
+    if (set.block) GlobalUnlock(set.block);
+    if (pointers_) GlobalUnlock(set.pointers);  // moveable blocks stay where they are here
+    bool whole = count == 0 || (pointers_ && block && GlobalSize(set.pointers) / sizeof(void*) >= count &&
+                                GlobalSize(set.block) / recordSize >= count);
+    // Every pointer must name a whole record inside the block.
+    for (size_t i = 0; whole && i < count; ++i) {
+        const auto* record = static_cast<const uint8_t*>(pointers_[i]);
+        whole = record >= block && size_t(record - block) % recordSize == 0 &&
+                size_t(record - block) / recordSize < count;
+    }
+    if (!whole) {
+        release();
+        return false;
+    }
+    count_ = int(count);
+    return true;
+}
+
+void PageRecordSet::sort(int (*compare)(const void*, const void*)) {
+    if (count_ > 1) std::qsort(pointers_, size_t(count_), sizeof(void*), compare);
 }
 
 void PageRecordSet::release() {

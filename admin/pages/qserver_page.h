@@ -31,9 +31,13 @@ public:
     PageRecordSet& operator=(const PageRecordSet&) = delete;
     ~PageRecordSet() { release(); }
 
-    void takeOver(const EventWindow::RecordSet& set);
+    // Takes the set over; one whose blocks hold fewer than its count of
+    // records of `recordSize` bytes is freed and refused (false).
+    bool takeOver(const EventWindow::RecordSet& set, size_t recordSize);
     void release();
     int count() const { return count_; }
+    // Orders the records with a comparator of two record pointers' addresses.
+    void sort(int (*compare)(const void*, const void*));
     // Record `index` (0 <= index < count()).
     template <class T>
     T& at(int index) const {
