@@ -20,6 +20,9 @@ ClassHandler& qserverClass();
 // question could not be asked.
 bool CheckQlinkRegistration(const std::string& objectName);
 
+// The User class's page object, which the page procedure treats apart.
+const void* userPageObject();
+
 // Gives the glue the seven handlers in registration order.
 void installClassHandlers();
 

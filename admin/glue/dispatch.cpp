@@ -54,8 +54,12 @@ int ClassHandler::CreateObject(std::string& name) {
         return -1;
     }
     // Users and Qservers are not created here: their records come from
-    // elsewhere, and the dialog has nothing to ask for them.
-    if (!CreateObjectModel::supports(typeCode)) return -1;
+    // elsewhere, and the dialog has nothing to ask for them. The
+    // administrator is told so rather than left without an answer.
+    if (!CreateObjectModel::supports(typeCode)) {
+        ew.reportError(ErrApplication, 1511, 0);
+        return -1;
+    }
     CreateObjectModel dialog(typeCode);
     dialog.createAnother = createAnother;
     dialog.defineAdditional = defineAdditional;

@@ -69,7 +69,7 @@ public:
     INT_PTR dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
         return CDialog::AfxDlgProc(window, message, wParam, lParam);
     }
-    bool isUserPage(void*) override { return false; }
+    bool isUserPage(void* page) override { return page == userPageObject(); }
 };
 
 MfcPageBinding pageBinding;

@@ -84,8 +84,12 @@ ResultCode sdbSelect(StreamHandle h, InvokeID, SDBConnectionID id, SDBFileType, 
     return record({"sdbSelectObject", h, 13, attrs ? std::to_string(attrs->count) : "", "", id});
 }
 ResultCode sdbModify(StreamHandle h, InvokeID, SDBConnectionID id, SDBFileType, const SDBKeyList*,
-                     const SDBAttributeList*) {
-    return record({"sdbModifyObject", h, 21, "", "", id});
+                     const SDBAttributeList* a) {
+    // The values in their order, as "id=value;".
+    std::string values;
+    for (uint32_t i = 0; a && i < a->count; ++i)
+        values += std::to_string(a->list[i].attrID) + "=" + (a->list[i].attrDesc ? a->list[i].attrDesc : "") + ";";
+    return record({"sdbModifyObject", h, 21, values, "", id});
 }
 ResultCode sdbInsert(StreamHandle h, InvokeID, SDBConnectionID id, SDBFileType, const SDBAttributeList* a) {
     return record({"sdbInsertObject", h, 5, a && a->count ? a->list[0].attrDesc : "", "", id});

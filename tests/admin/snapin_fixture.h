@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,10 +84,17 @@ protected:
         if (!console::findClass(className, c)) return ADD_FAILURE() << className, -99;
         return c.callback(object, message, third, fourth);
     }
-    bool oamStreamOpen() const {
+    // An open OAM stream among the connections newer than `after`: those of
+    // earlier tests may still be ending.
+    bool oamStreamOpen(uint16_t after = 0) const {
         for (const auto& c : sim->connections())
-            if (c.live && c.open && c.service == "PELMORA#QSRV_OAM#OAM#ALPHA") return true;
+            if (c.id > after && c.live && c.open && c.service == "PELMORA#QSRV_OAM#OAM#ALPHA") return true;
         return false;
+    }
+    uint16_t newestConnection() const {
+        uint16_t newest = 0;
+        for (const auto& c : sim->connections()) newest = std::max(newest, c.id);
+        return newest;
     }
 
     // The simulator's database as it is stored now: the objects of one kind.

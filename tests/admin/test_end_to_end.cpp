@@ -59,8 +59,9 @@ TEST_F(SnapinEndToEnd, ADeviceIsCreatedInTheDatabaseAndNamedForTheConsole) {
 }
 
 TEST_F(SnapinEndToEnd, WithoutAQserverCreatingShowsHowToConnect) {
+    const uint16_t before = newestConnection();
     start("");
-    EXPECT_FALSE(oamStreamOpen());
+    EXPECT_FALSE(oamStreamOpen(before));
     ScriptRun run("expect No active Quillon Server connection\nclick 1");
     EXPECT_EQ(send("PBX Device", "SDB.SALES", SNAPIN_CREATE, reinterpret_cast<LPARAM>(buffer)), -1);
     EXPECT_NE(run.transcript().find("\"Application Error\""), std::string::npos) << run.transcript();

@@ -69,7 +69,7 @@ TEST_F(GlueTest, MessagesAreTakenByTheirLow16Bits) {
         bool known;  // sets the handler's object name
         LONG answer;
     } cases[] = {{SNAPIN_OPERATIONS, true, 205}, {0xABCD0000u | SNAPIN_OPERATIONS, true, 205},
-                 {SNAPIN_PAGE_COUNT, true, 0},   {0x10000u | SNAPIN_MOVE, true, -1},
+                 {SNAPIN_PAGE_COUNT, true, 1},   {0x10000u | SNAPIN_MOVE, true, -1},
                  {0x108, false, 0},              {0x10A, false, 0},
                  {0x10F, false, 0},              {0x111, false, 0},
                  {0xFF, false, 0}};
@@ -119,6 +119,19 @@ TEST_F(GlueTest, ACreatedObjectIsNamedInTheConsolesBuffer) {
     EXPECT_EQ(typing.opened, 0);
     ASSERT_EQ(typing.errors.size(), 1u);
     EXPECT_EQ(typing.errors[0], "Application Error: This object can only be created in an SDB container.");
+}
+
+TEST_F(GlueTest, ClassesWithoutACreateDialogRefuseCreatingWithAMessage) {
+    connect();
+    constexpr int kQserver = 6;
+    for (int cls : {kUser, kQserver}) {
+        SCOPED_TRACE(cls);
+        typing.errors.clear();
+        EXPECT_EQ(send(cls, "SDB.SALES", SNAPIN_CREATE, reinterpret_cast<LPARAM>(buffer)), -1);
+        EXPECT_EQ(typing.opened, 0);
+        EXPECT_EQ(typing.errors, std::vector<std::string>{"Application Error: Objects of this class cannot be created here."});
+    }
+    EXPECT_EQ(lib.count("sdbInsertObject"), 0u);
 }
 
 TEST_F(GlueTest, ARefusedNameKeepsTheDialogOpenUntilAnotherIsAccepted) {

@@ -3,6 +3,7 @@
 // the object name's split, and the flags that keep what was stored.
 #include "admin/pages/sdb_page.h"
 #include "admin/pages/sdb_record.h"
+#include "admin/pages/worktop_page.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,43 @@ TEST(SdbFlag, ATrueOfAnyCaseOpensTickedAndAnUntouchedBoxKeepsTheStoredText) {
         if (c.clicked) flag.checked = !flag.checked;
         EXPECT_EQ(flag.value(), c.written) << c.stored << (c.clicked ? " clicked" : "");
     }
+}
+
+TEST(LanAddress, AStoredAddressSplitsAtItsFirstTwoColons) {
+    struct Case {
+        const char* stored;
+        const char* network;
+        const char* node;
+        const char* socket;
+        bool split;
+    };
+    const Case cases[] = {
+        {"00001a2b:0000000000c3:ffff", "00001a2b", "0000000000c3", "ffff", true},
+        {"1a2b:c3:4000", "1a2b", "c3", "4000", true},
+        {"", "", "", "", true},
+        {"ABC:DEF", "ABC", "", "", false},
+        {":DEF:ffff", "", "", "", false},
+        {"ABC::ffff", "ABC", "", "", false},
+        {"nocolon", "", "", "", false},
+    };
+    for (const Case& c : cases) {
+        const LanAddress a = LanAddress::parse(c.stored);
+        EXPECT_EQ(a.network, c.network) << c.stored;
+        EXPECT_EQ(a.node, c.node) << c.stored;
+        EXPECT_EQ(a.socket, c.socket) << c.stored;
+        EXPECT_EQ(a.split, c.split) << c.stored;
+    }
+}
+
+TEST(LanAddress, NetworkAndNodeArePaddedAndTheSocketKept) {
+    const std::pair<LanAddress, const char*> cases[] = {
+        {{"1a2b", "", "", true}, "00001a2b:000000000000:ffff"},
+        {{"", "c3", "", true}, "00000000:0000000000c3:ffff"},
+        {{"1a2b", "c3", "4000", true}, "00001a2b:0000000000c3:4000"},
+        {{"12345678", "123456789abc", "", true}, "12345678:123456789abc:ffff"},
+        {{"", "", "4000", true}, ""},
+    };
+    for (const auto& [address, composed] : cases) EXPECT_EQ(address.compose(), composed) << composed;
 }
 
 }  // namespace

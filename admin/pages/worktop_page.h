@@ -1,0 +1,59 @@
+// The "Information" page of a Worktop (dialog 168): its primary device,
+// secondary device group and the workstation's addresses, a record of the
+// worktop file. The SPX / IPX address is one attribute, composed of the
+// network and the node (and the socket, kept as it was stored).
+#pragma once
+
+#include "admin/pages/sdb_page.h"
+
+namespace qladmin {
+
+// The LAN address "network:node:socket". A value splits into its parts
+// when both colons stand past the start of the text before them.
+struct LanAddress {
+    std::string network, node, socket;
+    bool split = true;  // false: the text did not split into its parts
+
+    static LanAddress parse(std::string_view value);
+    // The network padded to 8 and the node to 12 characters with leading
+    // "0"s, then the socket ("ffff" when none was stored); empty when both
+    // network and node are.
+    std::string compose() const;
+    // The network and node with their leading "0"s.
+    LanAddress padded() const;
+};
+
+class WorktopPage : public SdbPage {
+public:
+    static constexpr int kNetworkLength = 8;
+    static constexpr int kNodeLength = 12;
+
+    explicit WorktopPage(const std::string& objectName);
+
+    void ShowNoData() override;
+    // ApplyPages: the network and node padded back into the fields, then
+    // the five attributes stored; an address that would not split into its
+    // parts again is refused with a message and nothing is sent.
+    int storeWorktop();
+
+    CEdit nodeEdit, networkEdit, hostEdit, primaryEdit, secondaryEdit, ipEdit;
+    CString ipAddress, secondaryGroup, primaryDevice, hostName, network, node;
+    BrowseButton primaryBrowse, secondaryBrowse;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void clearFields() override;
+    bool takeValue(SDBAttributeID id, std::string_view value) override;
+    void attachControls() override;
+
+    afx_msg void OnBrowsePrimary();
+    afx_msg void OnBrowseSecondary();
+    afx_msg void OnChange();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::string storedLan_;  // attribute 202 as read
+    LanAddress openedLan_;   // what it showed
+};
+
+}  // namespace qladmin
