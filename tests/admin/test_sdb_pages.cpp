@@ -18,7 +18,15 @@ namespace {
 
 using namespace qladmin;
 
-constexpr int kDevice = 0;
+constexpr int kDevice = 0, kUser = 1;
+
+// The console's page window: its list box 100 of tab titles, and the
+// commands it was sent.
+std::vector<std::pair<WPARAM, LPARAM>> hostCommands;
+LRESULT CALLBACK hostProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_COMMAND) hostCommands.emplace_back(wp, lp);
+    return DefWindowProcA(w, m, wp, lp);
+}
 
 class SdbPagesTest : public CoreTest {
 protected:
@@ -29,10 +37,12 @@ protected:
         controls = LoadLibraryA("vxctrl32.dll");  // the browse controls' window class
         ASSERT_NE(controls, nullptr);
         WNDCLASSA cls{};
-        cls.lpfnWndProc = DefWindowProcA;
+        cls.lpfnWndProc = hostProc;
         cls.lpszClassName = "SdbPagesHost";
         RegisterClassA(&cls);
         host = CreateWindowA("SdbPagesHost", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        tabs = CreateWindowA("LISTBOX", "", WS_CHILD, 0, 0, 0, 0, host, reinterpret_cast<HMENU>(100), nullptr, nullptr);
+        hostCommands.clear();
     }
     void TearDown() override {
         if (page) DestroyWindow(page);
@@ -68,7 +78,9 @@ protected:
     }
     bool shown(int id) const { return (GetWindowLongA(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE) != 0; }
     HMODULE controls = nullptr;
+    const SDBSelectObjectConfEvent none{};
     HWND host = nullptr;
+    HWND tabs = nullptr;
     HWND page = nullptr;
 };
 
@@ -108,6 +120,44 @@ TEST_F(SdbPagesTest, AnAnswerThatLeadsBackToItsStartShowsNoDataAfterOneSelect) {
     EXPECT_EQ(ui.errors, std::vector<std::string>{"SDB Access Error: Select object failed - Invalid return count (545)."});
     EXPECT_TRUE(shown(1021));
     EXPECT_FALSE(shown(1000));
+}
+
+TEST_F(SdbPagesTest, AFailedStoreOfTheUserPageShowsThatPageFirst) {
+    // The page's tab at each place of the host's list: a command tells the
+    // host of the new selection unless it is the first entry.
+    const struct {
+        std::vector<const char*> tabs;
+        int selected;
+        bool commanded;
+    } cases[] = {{{"QUILLON", "General"}, 0, false}, {{"General", "Quillon"}, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        connect();
+        answerSelects(SDBSelectObjectConfEvent{});
+        SendMessageA(tabs, LB_RESETCONTENT, 0, 0);
+        for (const char* t : c.tabs) SendMessageA(tabs, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        open(kUser, "joe.SDB.SALES");
+        lib.onCall = [this](const Call& call) {
+            if (call.name == "sdbModifyObject") return failSdb(call, SDBERR_NO_PERMISSIONS);
+            if (call.name == "sdbSelectObject") return confirmSdb(call, &none, sizeof none);
+            answerHousekeeping(call);
+        };
+        SetDlgItemTextA(page, 1013, "callers");
+        EXPECT_EQ(apply(kUser, "joe.SDB.SALES"), -1);
+        EXPECT_EQ(SendMessageA(tabs, LB_GETCURSEL, 0, 0), c.selected);
+        if (c.commanded) {
+            ASSERT_EQ(hostCommands.size(), 1u);
+            EXPECT_EQ(hostCommands[0].first, 100u);
+            EXPECT_EQ(hostCommands[0].second, LPARAM(0x10000 + (reinterpret_cast<uintptr_t>(tabs) & 0xFFFF)));
+        } else {
+            EXPECT_TRUE(hostCommands.empty());
+        }
+        DestroyWindow(page);
+        page = nullptr;
+        hostCommands.clear();
+        ui.errors.clear();
+        ew.abortOamStream();
+    }
 }
 
 }  // namespace
