@@ -85,8 +85,12 @@ int CompareLogin(const void* a, const void* b) {
 int CompareDriverName(const void* a, const void* b) {
     static_assert(offsetof(QsrvDriverInfo, drvrAdvName) == offsetof(CsrvDriverInfo, drvrName));
     static_assert(sizeof(DriverName) == sizeof(CsrvDriverName));
-    return compareFields(recordAt<QsrvDriverInfo>(a).drvrAdvName, recordAt<QsrvDriverInfo>(b).drvrAdvName,
-                         sizeof(DriverName));
+    // By offset: a CsrvDriverInfo is aligned to 2 bytes only, so it is never
+    // read as the other record.
+    const auto name = [](const void* p) {
+        return *static_cast<const char* const*>(p) + offsetof(QsrvDriverInfo, drvrAdvName);
+    };
+    return compareFields(name(a), name(b), sizeof(DriverName));
 }
 
 int CompareTimeOpened(const void* a, const void* b) {
