@@ -25,6 +25,10 @@ std::vector<std::string> partsOf(const std::string& name) {
     return parts;
 }
 
+// A member may name its Qlink in full, the directory context after the
+// first "." (no part of a Qlink's own name holds one): the own name counts.
+std::string ownName(const std::string& value) { return value.substr(0, value.find('.')); }
+
 std::optional<int32_t> nameFault(const std::string& name) {
     if (name.find('#') == std::string::npos) return std::nullopt;
     const auto parts = partsOf(name);
@@ -42,8 +46,9 @@ std::optional<Failure> checkQlinkNames(const SdbKind& kind, const SdbKeys& attri
         const bool name = kind.fileType == kQlinkFile && at.id == kQlinkName;
         const bool member = kind.fileType == kQlinkGroupFile && at.id == kQlinkGroupMember;
         if (!name && !member) continue;
-        if (auto fault = nameFault(at.value)) return Failure{*fault, at.id};
-        if (member && at.value.find('#') != std::string::npos && strcasecmp(partsOf(at.value)[2].c_str(), "CSTA") != 0)
+        const std::string own = ownName(at.value);
+        if (auto fault = nameFault(own)) return Failure{*fault, at.id};
+        if (member && own.find('#') != std::string::npos && strcasecmp(partsOf(own)[2].c_str(), "CSTA") != 0)
             return Failure{SDBERR_QLINK_GROUP_NOT_CSTA, at.id};
     }
     return std::nullopt;

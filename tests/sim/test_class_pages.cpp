@@ -109,6 +109,11 @@ TEST(ClassPagesQlinks, AQlinkGroupTakesCallControlQlinksOnly) {
     EXPECT_EQ(db.select(qlistFile, {{600, "PBXES"}}, {601}).attributes,
               (AttrPairs{{601, "V#L1#CSTA#S"}, {601, "V#L2#csta#S"}, {601, "PLAIN"}}));
     EXPECT_EQ(db.insert(qlistFile, {{600, "OTHER"}, {601, "V#L#OAM#S"}}), SDBERR_QLINK_GROUP_NOT_CSTA);
+    // A member named in full, with its directory context, is judged by its
+    // own name: the context is no part of the server's.
+    EXPECT_EQ(db.insert(qlistFile, {{600, "FULL"}, {601, "V#L#CSTA#ALPHA.SDB.SALES"}}), 0);
+    EXPECT_EQ(db.insert(qlistFile, {{600, "FULL2"}, {601, "V#L#OAM#ALPHA.SDB.SALES"}}), SDBERR_QLINK_GROUP_NOT_CSTA);
+    EXPECT_EQ(db.insert(qlistFile, {{600, "FULL3"}, {601, "V#L#CSTA#SERVER_13_XXX.SDB"}}), SDBERR_SERVER_NAME_TOO_LONG);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // snap-in's classes through their callbacks: create, property pages,
 // rename, delete, move and the tool menu, as commands typed into its
 // command line (by a person in the terminal, or by a script).
+#include "browse_dialog.h"
 #include "directory.h"
 
 #include <console/host.h>
@@ -332,7 +333,11 @@ BOOL ConsoleApp::InitInstance() {
     init();
     for (const RegisteredClass& c : registeredClasses()) c.callback("", SNAPIN_INIT, 0, 0);
     ConsoleDialog dialog(&main_, directory, path);
+    // The snap-in's browses choose among the directory's objects.
+    setBrowseChooser([&directory](HWND owner, const std::vector<std::string>& classes, const std::string&,
+                                  DWORD flags) { return browseDirectory(owner, directory, classes, flags); });
     dialog.DoModal();
+    setBrowseChooser(nullptr);
     for (const RegisteredClass& c : registeredClasses()) c.callback("", SNAPIN_CLOSE, 0, 0);
     return FALSE;  // the console ends with its window
 }
