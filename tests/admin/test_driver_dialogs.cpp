@@ -5,6 +5,10 @@
 
 #include "admin/dialogs/driver_info_dialogs.h"
 #include "admin/dialogs/qlink_detail_dialog.h"
+#include "admin/pages/csrv_trace_page.h"
+#include "admin/pages/qserver_page.h"
+
+#include <win32/memory.h>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +161,56 @@ TEST(QlinkDetail, ProtocolVersionsAreWrittenAsRuns) {
                  {0x000B, "QL1-2:4"},  {0x0005, "QL1:3"},      {0x8001, "QL1:16"},
                  {0xFFFF, "QL1-16"},   {0x6006, "QL2-3:14-15"}, {0x8000, "QL16"}};
     for (const auto& c : cases) EXPECT_EQ(formatProtocols(c.mask), c.text) << c.mask;
+}
+
+TEST(CsrvTraceRows, TraceSelectStepsThroughTheFourMarks) {
+    // Four presses bring a row back, whatever its name holds.
+    CString row = CString(traceMarks(true, true)) + "PELMORA#C\tR#CSTA#ALPHA";
+    const char* const seen[] = {"\tPELMORA#C\tR#CSTA#ALPHA", "C\tPELMORA#C\tR#CSTA#ALPHA",
+                                "  R\tPELMORA#C\tR#CSTA#ALPHA", "CR\tPELMORA#C\tR#CSTA#ALPHA"};
+    for (const char* expected : seen) {
+        row = nextTraceRow(row);
+        EXPECT_EQ(row.str(), expected);
+    }
+    EXPECT_STREQ(traceMarks(false, true), "  R\t");
+    EXPECT_STREQ(traceMarks(false, false), "\t");
+}
+
+// A record set the event window hands over is taken only when its blocks
+// hold the records it counts.
+TEST(PageRecords, ASetShorterThanItsCountIsRefused) {
+    struct Record {
+        int16_t id;
+        char name[49];
+    };
+    const auto makeSet = [](int count, size_t blockRecords, size_t pointerSlots, size_t stray) {
+        EventWindow::RecordSet set;
+        set.count = count;
+        set.block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, blockRecords * sizeof(Record));
+        set.pointers = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, pointerSlots * sizeof(void*));
+        auto* block = static_cast<uint8_t*>(GlobalLock(set.block));
+        auto** pointers = static_cast<void**>(GlobalLock(set.pointers));
+        for (size_t i = 0; i < pointerSlots; ++i) pointers[i] = block + i * sizeof(Record) + (i == 1 ? stray : 0);
+        return set;
+    };
+    const struct {
+        const char* what;
+        int count;
+        size_t blockRecords, pointerSlots, stray;
+        bool taken;
+    } cases[] = {
+        {"whole", 3, 3, 3, 0, true},
+        {"block short of the count", 3, 2, 3, 0, false},
+        {"pointer array short of the count", 3, 3, 2, 0, false},
+        {"a pointer inside a record", 3, 3, 3, 1, false},
+        {"a pointer past the records", 2, 2, 2, sizeof(Record), false},
+    };
+    for (const auto& c : cases) {
+        PageRecordSet set;
+        EXPECT_EQ(set.takeOver(makeSet(c.count, c.blockRecords, c.pointerSlots, c.stray), sizeof(Record)), c.taken)
+            << c.what;
+        EXPECT_EQ(set.count(), c.taken ? c.count : 0) << c.what;
+    }
 }
 
 }  // namespace
