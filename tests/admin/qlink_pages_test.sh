@@ -73,4 +73,14 @@ t="$work/nocsrv.out"
   fail "string 262 not reported at the opening and at the next showing"
 grep -q '  static     1021 "Information on this object is not available."$' "$t" || fail "no no-data text"
 grep -q 'button      547 "CS&DI Info..." disabled' "$t" || fail "CSDI Info enabled without a CSTA-server record"
+# "&Reset" and "&OK" without a CSTA-server record: the two Qserver requests only.
+got=$(writes nocsrv | tr '\n' ' ')
+[ "$got" = "class 10 type 21 class 10 type 34 " ] || fail "written back without the CSTA server: $got"
+# ---- The Qlinks' resources refused: reported, no data on the page ---------
+{ cat "$dir/qlinks.conf"; echo "qserver failing=32"; } >"$work/failing.conf"
+run "$work/failing.conf" failing
+t="$work/failing.out"
+tail -20 "$t" | grep -q '  static     1021 "Information on this object is not available."$' ||
+  fail "the Qlink status page shows data after a refused load"
+tail -20 "$t" | grep -q 'list        187 "" sel=-1 hidden' || fail "the Qlink list is not hidden"
 echo ok
