@@ -4,24 +4,10 @@
 // network and the node (and the socket, kept as it was stored).
 #pragma once
 
+#include "admin/pages/lan_address.h"
 #include "admin/pages/sdb_page.h"
 
 namespace qladmin {
-
-// The LAN address "network:node:socket". A value splits into its parts
-// when both colons stand past the start of the text before them.
-struct LanAddress {
-    std::string network, node, socket;
-    bool split = true;  // false: the text did not split into its parts
-
-    static LanAddress parse(std::string_view value);
-    // The network padded to 8 and the node to 12 characters with leading
-    // "0"s, then the socket ("ffff" when none was stored); empty when both
-    // network and node are.
-    std::string compose() const;
-    // The network and node with their leading "0"s.
-    LanAddress padded() const;
-};
 
 class WorktopPage : public SdbPage {
 public:
