@@ -84,6 +84,9 @@ struct QserverSettings {
     bool logSdbChanges = false;
     int32_t sdbLogSize = 512;
     bool cstaTrace = false, roseTrace = false;  // the CSTA server's own
+    // Message tracing of every Qlink and of every stream (flag 2 of
+    // QsrvSetMsgTrace), as QsrvGetQsrvInfo reports it.
+    bool traceAllDrivers = false, traceAllClients = false;
     // Qserver requests recorded and never answered, and those answered with
     // an ACSUniversalFailureConfEvent (error 1) instead of their reply.
     std::set<uint16_t> unanswered, failing;

@@ -103,6 +103,10 @@ const Value<QserverSettings> kQserverValues[] = {
     QL_INT("sdb-log-size", sdbLogSize),
     QL_FLAG("csta-trace", cstaTrace),
     QL_FLAG("rose-trace", roseTrace),
+    {"trace-all",
+     [](QserverSettings& q, const std::string& v) {
+         return flag(v, q.traceAllClients) && (q.traceAllDrivers = q.traceAllClients, true);
+     }},
     {"unanswered", [](QserverSettings& q, const std::string& v) { return requestNumbers(v, q.unanswered); }},
     {"failing", [](QserverSettings& q, const std::string& v) { return requestNumbers(v, q.failing); }},
 };

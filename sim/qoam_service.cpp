@@ -112,17 +112,28 @@ Next setRequest(Call& call, const void* value) {
     return confirmation ? call.confirm(confirmation) : Next::read;
 }
 
-// Tracing of a Qlink (driverFlag set) and of a stream (clientFlag set).
+// Tracing of the Qlinks (driverFlag) and of the streams (clientFlag): 1
+// the one named (driverID, clientID), 2 all of them, 3 as they are, 4 stop
+// every trace of both sides.
 Next msgTraceRequest(Call& call, const void* value) {
     const auto& r = *static_cast<const QsrvSetMsgTrace*>(value);
     std::lock_guard<std::mutex> l(call.a.lock);
-    if (r.driverFlag)
-        for (QlinkState& q : call.a.qlinks)
-            if (q.driverID == r.driverID) q.msgTrace = r.driverTrace;
-    if (r.clientFlag) {
+    QserverSettings& q = call.a.settings;
+    if (r.driverFlag == 4 || r.clientFlag == 4) {
+        q.traceAllDrivers = q.traceAllClients = false;
+        for (QlinkState& link : call.a.qlinks) link.msgTrace = false;
+        for (auto& e : call.a.openStreams) e.second.msgTrace = false;
+        return Next::read;
+    }
+    if (r.driverFlag == 1)
+        for (QlinkState& link : call.a.qlinks)
+            if (link.driverID == r.driverID) link.msgTrace = r.driverTrace;
+    if (r.driverFlag == 2) q.traceAllDrivers = r.driverTrace;
+    if (r.clientFlag == 1) {
         const auto it = call.a.openStreams.find(static_cast<uint16_t>(r.clientID));
         if (it != call.a.openStreams.end()) it->second.msgTrace = r.clientTrace;
     }
+    if (r.clientFlag == 2) q.traceAllClients = r.clientTrace;
     return Next::read;
 }
 
@@ -133,8 +144,8 @@ Next infoRequest(Call& call, const void*) {
         const QserverSettings& q = call.a.settings;
         conf.workStation = q.workStation;
         conf.alarmNotify = q.alarmNotify;
-        for (const QlinkState& link : call.a.qlinks) conf.traceDrivers |= link.msgTrace;
-        for (const auto& e : call.a.openStreams) conf.traceClients |= e.second.msgTrace;
+        conf.traceDrivers = q.traceAllDrivers;
+        conf.traceClients = q.traceAllClients;
         putText(conf.qsrvVersion, call.s.config.qsrvVer);
         conf.highWMark = q.highWMark;
         conf.levelMask = 0xFF;

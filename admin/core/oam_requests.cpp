@@ -20,21 +20,6 @@ std::function<int()>& qserverSelector() {
     return s;
 }
 
-// The application name of both streams: the snap-in module's file name
-// without its extension, cut to the field.
-std::string appName() {
-    Dl_info info{};
-    std::string name = dladdr(reinterpret_cast<void*>(&appName), &info) && info.dli_fname
-                           ? info.dli_fname
-                           : "qladmin32";
-    const size_t slash = name.find_last_of("/\\");
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    if (name.compare(0, 3, "lib") == 0) name.erase(0, 3);  // libqladmin32.so is QLADMIN32's file
-    const size_t dot = name.find('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name.substr(0, 20);
-}
-
 // The reply of a multi-part request.
 uint16_t partsOf(uint16_t request, bool csrv) {
     return csrv ? csrvReplyOf(request) : qoamReplyOf(request);
@@ -92,6 +77,21 @@ int adminRequest(bool csrv, HWND parent, uint16_t code, const void* data, int mo
 
 }  // namespace
 
+// The application name of both streams: the snap-in module's file name
+// without its extension, cut to the field.
+std::string snapinAppName() {
+    Dl_info info{};
+    std::string name = dladdr(reinterpret_cast<void*>(&snapinAppName), &info) && info.dli_fname
+                           ? info.dli_fname
+                           : "qladmin32";
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.compare(0, 3, "lib") == 0) name.erase(0, 3);  // libqladmin32.so is QLADMIN32's file
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name.substr(0, 20);
+}
+
 int OpenOamStream(const std::string& serverName, bool report) {
     EventWindow& ew = eventWindow();
     if (serverName.empty() || serverName.size() > kMaxServerName) {
@@ -101,7 +101,7 @@ int OpenOamStream(const std::string& serverName, bool report) {
     const std::string serverID = kQserverServicePrefix + serverName;
     StreamHandle stream = 0;
     ResultCode rc = clientApi().acsOpenStream(&stream, callerAssigned, 0, oamStream,
-                                              serverID.c_str(), "", "", appName().c_str(), 1,
+                                              serverID.c_str(), "", "", snapinAppName().c_str(), 1,
                                               "QL3", 10, 5, 50, 5, nullptr);
     if (rc < 0) {
         if (report) ew.reportError(ErrLibrary, 2, -rc);
@@ -139,7 +139,7 @@ int OpenCsrvStream(bool report) {
     std::snprintf(serverID, sizeof serverID, "%s#%s#%s#%s", "PELMORA", "CSRV_OAM", "OAM", ew.serverName.c_str());
     StreamHandle stream = 0;
     ResultCode rc = clientApi().acsOpenStream(&stream, callerAssigned, 0, oamStream, serverID, "", "",
-                                              appName().c_str(), 1, "QL1", 10, 5, 50, 5, nullptr);
+                                              snapinAppName().c_str(), 1, "QL1", 10, 5, 50, 5, nullptr);
     if (rc < 0) {
         if (report && rc == serverNotFound) ew.reportError(ErrApplication, 262, 0);
         else if (report) ew.reportError(ErrLibrary, 2, -rc);

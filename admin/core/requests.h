@@ -23,6 +23,9 @@ inline constexpr size_t kMaxServerName = 48 - 21;
 uint16_t qoamReplyOf(uint16_t request);
 uint16_t csrvReplyOf(uint16_t request);
 
+// The AppName both streams open with: the module's file name without its
+// extension, cut to the field.
+std::string snapinAppName();
 int OpenOamStream(const std::string& serverName, bool report);
 // Opens the second stream, to the CSTA server's administration service of
 // the current Qserver, and waits for its confirmation: 1 open, 0 not. With
@@ -54,6 +57,10 @@ int SdbUpdateRequest(const char* flatFile, const char* simpleFile, const char* e
 int SdbConvertRequest(const char* finalFile, const char* flatFile, const char* errorFile,
                       const char* context);
 int SdbTemplateRequest(const char* flatFile, const char* simpleFile);
+
+// The record of a request that carries no data (its PDU is a NULL): the
+// library reads the whole record of the PDU before encoding it.
+inline constexpr uint32_t kNoData[2] = {};
 
 // Wait modes of QserverRequest and CsrvRequest.
 enum WaitMode { sendOnly = 0, waitReply = 1, waitParts = 2 };

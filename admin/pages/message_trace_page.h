@@ -1,15 +1,21 @@
 // The Qserver's message tracing page: which users and Qlinks are traced.
+// It keeps the wanted states; the apply sends them.
 #pragma once
 
 #include "admin/pages/qserver_page.h"
 
 #include <quillon/qoam.h>
 
+#include <string>
+
 namespace qladmin {
 
 class MessageTracePage : public QserverPage {
 public:
     explicit MessageTracePage(QserverPageHost& host);
+
+    void ShowNoData() override;
+    BOOL OnInitDialog() override;
 
     int stopTracing = 0;
     int traceAll = 0;
@@ -18,6 +24,38 @@ public:
     PageRecordSet streams;
     // QsrvDriverInfo records; the wanted state of each in its drvrSecurity.
     PageRecordSet qlinks;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    afx_msg void OnDestroy();
+    afx_msg void OnUserSelected();
+    afx_msg void OnUserDoubleClick();
+    afx_msg void OnUserTrace();
+    afx_msg void OnUserQlinkSelected();
+    afx_msg void OnUserQlinkDoubleClick();
+    afx_msg void OnUserQlinkTrace();
+    afx_msg void OnQlinkSelected();
+    afx_msg void OnQlinkDoubleClick();
+    afx_msg void OnQlinkTrace();
+    afx_msg void OnStopTracing();
+    afx_msg void OnTraceAll();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool load();
+    void fillQlinks();
+    void fillUsers();
+    // The selected user's row of 287 without its mark ("" when none).
+    bool selectedUser(std::string& login, bool& marked) const;
+    // Each stream record of `login` with each Qlink record it runs through
+    // that is not the administration service.
+    template <class F>
+    void forUserQlinks(const std::string& login, F&& f);
+    void enablePerItem(bool free);
+
+    CListBox users_, userQlinks_, qlinkList_;
+    CButton userTrace_, userQlinkTrace_, qlinkTrace_, traceAllBox_, stopBox_;
+    CStatic userQlinksHeading_;
 };
 
 }  // namespace qladmin

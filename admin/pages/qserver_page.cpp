@@ -71,8 +71,24 @@ bool QserverPage::selectQserver() {
     return rc == 0;
 }
 
+bool QserverPage::mayLoad() {
+    if (selectQserver() && !host_.errorReported) return true;
+    ShowNoData();
+    return false;
+}
+
 int QserverPage::loadRequest(uint16_t code, int mode, const uint8_t** reply, HWND parent, unsigned status) {
-    return QserverRequest(parent, code, nullptr, mode, status, reply);
+    return QserverRequest(parent, code, kNoData, mode, status, reply);
+}
+
+bool QserverPage::loadRecordSet(uint16_t code, unsigned statusString, PageRecordSet& into,
+                                size_t recordSize) {
+    EventWindow& ew = eventWindow();
+    if (QserverRequest(consolePageWindow(), code, kNoData, waitParts, statusString, nullptr) != 0) {
+        ew.dropRecords();
+        return false;
+    }
+    return into.takeOver(ew.takeRecords(), recordSize);
 }
 
 HWND QserverPage::consolePageWindow() const {

@@ -38,6 +38,7 @@ public:
     int count() const { return count_; }
     // Orders the records with a comparator of two record pointers' addresses.
     void sort(int (*compare)(const void*, const void*));
+    void** pointers() const { return pointers_; }
     // Record `index` (0 <= index < count()).
     template <class T>
     T& at(int index) const {
@@ -70,9 +71,16 @@ protected:
     // Points the OAM stream at the host's Qserver; false (the flag set) when
     // that failed.
     bool selectQserver();
+    // Whether the page may load now: the Qserver selected and no failure
+    // reported before; otherwise the page shows no data.
+    bool mayLoad();
     // A request of the load: QserverRequest with no status text unless given.
     int loadRequest(uint16_t code, int mode, const uint8_t** reply = nullptr, HWND parent = nullptr,
                     unsigned statusString = 0);
+    // A load request in wait mode 2 (progress under the console's page
+    // window) whose gathered records `into` takes over; on a failure what
+    // was gathered is freed and the answer is false.
+    bool loadRecordSet(uint16_t code, unsigned statusString, PageRecordSet& into, size_t recordSize);
     // The reply body of the last wait-mode-1 request, zero-filled where the
     // reply is shorter.
     template <class T>

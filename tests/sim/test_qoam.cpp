@@ -234,8 +234,9 @@ TEST(QoamStreams, OpenStreamsAreListedTracedAndDropped) {
     ASSERT_TRUE(admin.qoam(QsrvSetMsgTrace_PDU, &trace));
     OamMessage info;
     ASSERT_TRUE(admin.ask(QsrvGetQsrvInfo_PDU, &kNull, QsrvGetQsrvInfoConfEvent_PDU, info));
-    EXPECT_TRUE(info.as<QsrvGetQsrvInfoConfEvent>().traceDrivers);
-    EXPECT_TRUE(info.as<QsrvGetQsrvInfoConfEvent>().traceClients);
+    // One Qlink and one stream traced: not all of them.
+    EXPECT_FALSE(info.as<QsrvGetQsrvInfoConfEvent>().traceDrivers);
+    EXPECT_FALSE(info.as<QsrvGetQsrvInfoConfEvent>().traceClients);
     OamMessage drivers;
     ASSERT_TRUE(admin.ask(QsrvGetDriverInfo_PDU, &kNull, QsrvGetDriverInfoConfEvent_PDU, drivers));
     const auto& d = drivers.as<QsrvGetDriverInfoConfEvent>().drvInfo;
@@ -253,6 +254,24 @@ TEST(QoamStreams, OpenStreamsAreListedTracedAndDropped) {
         EXPECT_EQ(list.list[i].msgTrace, list.list[i].connectionID == other.raw().id());
         EXPECT_GE(list.list[i].timeOpened.year, 2000);
     }
+
+    // Flag 2 traces every stream (the driver side left as it is with 3);
+    // flag 4 stops every trace, the one Qlink's too.
+    QsrvSetMsgTrace all{};
+    all.driverFlag = 3;
+    all.clientFlag = 2;
+    all.clientTrace = 1;
+    ASSERT_TRUE(admin.qoam(QsrvSetMsgTrace_PDU, &all));
+    ASSERT_TRUE(admin.ask(QsrvGetQsrvInfo_PDU, &kNull, QsrvGetQsrvInfoConfEvent_PDU, info));
+    EXPECT_FALSE(info.as<QsrvGetQsrvInfoConfEvent>().traceDrivers);
+    EXPECT_TRUE(info.as<QsrvGetQsrvInfoConfEvent>().traceClients);
+    QsrvSetMsgTrace stop{};
+    stop.driverFlag = stop.clientFlag = 4;
+    ASSERT_TRUE(admin.qoam(QsrvSetMsgTrace_PDU, &stop));
+    ASSERT_TRUE(admin.ask(QsrvGetQsrvInfo_PDU, &kNull, QsrvGetQsrvInfoConfEvent_PDU, info));
+    EXPECT_FALSE(info.as<QsrvGetQsrvInfoConfEvent>().traceClients);
+    ASSERT_TRUE(admin.ask(QsrvGetDriverInfo_PDU, &kNull, QsrvGetDriverInfoConfEvent_PDU, drivers));
+    EXPECT_FALSE(drivers.as<QsrvGetDriverInfoConfEvent>().drvInfo.list[1].msgTrace);
 
     // Dropping the other stream ends its connection; it moves to the old list.
     const QsrvDropClient drop{other.raw().id(), 0};
