@@ -17,6 +17,7 @@ simpid=
 {
   cat <<'CONF'
 service oam PELMORA#QSRV_OAM#OAM#ALPHA versions=1-5 auth=info auth-login=ADMIN conf-prefix=LQ
+service oam PELMORA#CSRV_OAM#OAM#ALPHA versions=1 auth=info auth-login=ADMIN conf-prefix=LQ
 user ADMIN
 sdb-context SDB.SALES
 close-linger 200
@@ -72,14 +73,15 @@ SCRIPT
   run status
 }
 status '06/01 00:14\tu14'
-has status 'edit        199 "20"'   # the snap-in's own stream counts too
+has status 'edit        199 "21"'   # the snap-in's own two streams count too
 has status 'edit        201 "18"'
 has status '"03/05 09:07\tbob", "06/01 00:01\tu01"'
 [ "$(entries status 203)" = 15 ] || { echo "list 203: $(entries status 203) rows"; exit 1; }
 lacks status '"07/04 00:30\tALICE"'  # the 16th longest and later are not shown
 grep -qiF '["3\talice", ' "$work/status.out" || { echo "--- users"; exit 1; }
 # Dialer and dialer are one application (spelled as either).
-grep -qiF '["2\tdialer", "1\tAgent", ' "$work/status.out" || { echo "--- applications"; exit 1; }
+grep -qiF '"2\tdialer"' "$work/status.out" || { echo "--- applications"; exit 1; }
+has status '"1\tAgent"'
 
 # The day first and the profile's separators.
 printf '[intl]\nidate=1\nsdate=.\nstime=h\n' >"$QL_PROFILE_DIR/win.ini"

@@ -182,15 +182,28 @@ HWND topLevelOf(HWND window)
     return w;
 }
 
+// Pages of one host may use the same ids: the control on the page that is
+// shown is the one meant, else the first.
 HWND findControl(HWND dialog, int id)
 {
     HWND found = nullptr;
+    HWND shown = nullptr;
     forEachControl(dialog, [&](HWND c) {
-        if (found == nullptr && GetDlgCtrlID(c) == id) {
+        if (GetDlgCtrlID(c) != id) {
+            return;
+        }
+        if (found == nullptr) {
             found = c;
         }
+        bool visible = true;
+        for (HWND w = GetParent(c); visible && w != nullptr && w != dialog; w = GetParent(w)) {
+            visible = (GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE) != 0;
+        }
+        if (shown == nullptr && visible) {
+            shown = c;
+        }
     });
-    return found;
+    return shown != nullptr ? shown : found;
 }
 
 void forEachControl(HWND dialog, const std::function<void(HWND)> &visit)

@@ -33,7 +33,8 @@ void moveFocus(HWND dialog, bool backwards);
 
 // The dialog that holds a control (the top-level one, through pages).
 HWND topLevelOf(HWND window);
-// The control of the dialog (or of one of its pages) with the id, or nullptr.
+// The control of the dialog (or of one of its pages) with the id, the one
+// on a shown page first, or nullptr.
 HWND findControl(HWND dialog, int id);
 // The controls of a dialog in tab order, including those of its pages.
 void forEachControl(HWND dialog, const std::function<void(HWND)> &visit);

@@ -84,4 +84,35 @@ TEST(Pages, AHostMadePageIsBoundDrivenAndReleased)
     EXPECT_LT(t.find("  button        2 \"&Cancel\"\n"), pageAt);
 }
 
+// Two pages of one host with the same controls: the script reaches those of
+// the page that is shown.
+class TwoPageHost : public CDialog {
+public:
+    TwoPageHost(Page &hidden, Page &shown) : CDialog(100), hidden_(hidden), shown_(shown) {}
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(140), m_hWnd, pageProc, reinterpret_cast<LPARAM>(&hidden_));
+        HWND shown = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(140), m_hWnd, pageProc,
+                                        reinterpret_cast<LPARAM>(&shown_));
+        ::ShowWindow(shown, SW_SHOW);
+        return TRUE;
+    }
+
+private:
+    Page &hidden_, &shown_;
+};
+
+TEST(Pages, AnIdOfSeveralPagesNamesTheShownPagesControl)
+{
+    ScriptRun run("type 141 ab\nenter");
+    Page hidden, shown;
+    TwoPageHost host(hidden, shown);
+    ASSERT_EQ(host.DoModal(), IDOK) << run.transcript();
+    EXPECT_EQ(hidden.nameChanges, 0);
+    EXPECT_EQ(shown.nameChanges, 2);
+}
+
 }  // namespace
