@@ -63,6 +63,30 @@ holds G12 402 $(for n in $(seq 13 19); do echo D$n.SDB.SALES; done)
 [ "$(requests 11)" = 3 ] || fail "twelve removals took $(requests 11) delete requests"
 [ "$(requests 7)" = 5 ] || fail "seven additions took $(( $(requests 7) - 3 )) insert requests"
 
+# ---- Only the flag changed: one modify and no member request; a double
+# click removes the entry at once, and Cancel stores nothing of it ----
+inserts=$(requests 7) deletes=$(requests 11) modifies=$(requests 21)
+cat >"$work/flag.script" <<'SCRIPT'
+type 11 open the pages of G12
+enter
+expect D19.SDB.SALES
+click 1025
+click 1
+expect applied G12.SDB.SALES
+type 11 open the pages of G12
+enter
+dblclick 8224 D13.SDB.SALES
+click 2
+expect closed G12.SDB.SALES
+click 2
+SCRIPT
+run flag
+shows flag 'list       8224 "" ["D14.SDB.SALES"'
+holds G12 401 TRUE
+holds G12 402 $(for n in $(seq 13 19); do echo D$n.SDB.SALES; done)
+[ "$(requests 7)/$(requests 11)/$(requests 21)" = "$inserts/$deletes/$((modifies + 1))" ] ||
+  fail "a flag change sent more than its modify"
+
 # ---- The built-in groups: no page, neither moved nor deleted ----
 cat >"$work/builtin.script" <<'SCRIPT'
 type 11 create PBX Device Group in SDB.SALES
