@@ -54,6 +54,20 @@ bool ofClass(HWND control, const char *wanted, std::string *error)
     return true;
 }
 
+// Buttons, and controls of a class the program registered (such as a
+// browse button a page puts beside a name field): a click is their BM_CLICK
+// to answer. The class library's other controls cannot be clicked.
+bool pressable(HWND control, std::string *error)
+{
+    const std::string name = className(control);
+    for (const char *other : {WC_STATIC, WC_EDIT, WC_LISTBOX, WC_COMBOBOX, WC_DIALOG}) {
+        if (name == other) {
+            return ofClass(control, WC_BUTTON, error);
+        }
+    }
+    return true;
+}
+
 void typeInto(HWND control, const std::string &text)
 {
     for (char c : text) {
@@ -91,7 +105,7 @@ bool replaceText(HWND control, const std::string &text, std::string *error)
 
 bool click(HWND control, std::string *error)
 {
-    if (!reachable(control, error) || !ofClass(control, WC_BUTTON, error)) {
+    if (!reachable(control, error) || !pressable(control, error)) {
         return false;
     }
     if ((styleOf(control) & WS_TABSTOP) != 0) {

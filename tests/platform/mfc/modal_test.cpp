@@ -137,6 +137,59 @@ TEST(ModalDialogDeathTest, CommandOnADisabledOrHiddenControlEndsTheScript)
         testing::ExitedWithCode(3), "the script ended while a window is open");
 }
 
+// A control of a class the program registered that answers a click as a
+// button does.
+LRESULT CALLBACK pressableProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == BM_CLICK) {
+        SendMessageA(GetParent(w), WM_COMMAND, MAKELONG(GetDlgCtrlID(w), BN_CLICKED), reinterpret_cast<LPARAM>(w));
+        return 0;
+    }
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+class PressableDialog : public CDialog {
+public:
+    PressableDialog() : CDialog(150)
+    {
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSA cls{};
+            cls.lpfnWndProc = pressableProc;
+            cls.lpszClassName = "testpressable";
+            registered = RegisterClassA(&cls) != 0;
+        }
+    }
+    int presses = 0;
+
+protected:
+    afx_msg void OnPressed() { ++presses; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(PressableDialog, CDialog)
+    ON_BN_CLICKED(151, OnPressed)
+END_MESSAGE_MAP()
+
+TEST(ModalDialog, AControlOfARegisteredClassIsClickedAsAButton)
+{
+    ScriptRun run("click 151\nclick 151\nenter");
+    PressableDialog dialog;
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.presses, 2);
+}
+
+TEST(ModalDialogDeathTest, AStaticIsNoButtonToClick)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScriptRun run("click 152");
+            PressableDialog().DoModal();
+        },
+        testing::ExitedWithCode(2), "control 152 is no BUTTON");
+}
+
 TEST(MessageBoxes, TheScriptAnswersThemAndTheTranscriptShowsThem)
 {
     struct Case {
