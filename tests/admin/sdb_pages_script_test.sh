@@ -87,7 +87,10 @@ type 11 open the pages of wt1.SDB.SALES
 enter
 expect Properties of wt1.SDB.SALES
 type 336 1A2B
-set 1023 dev1.SDB.SALES
+click 1024
+expect Browse for an Object
+select 10 dev1.SDB.SALES
+click 1
 type 111 hostb
 set 339 10.0.0.7
 click 1
@@ -97,6 +100,12 @@ enter
 expect 00001a2b
 click 2
 expect closed wt1.SDB.SALES
+type 11 move dev1.SDB.SALES to OU.SDB.SALES
+enter
+expect move refused
+type 11 move wt1.SDB.SALES to OU.SDB.SALES
+enter
+expect move refused
 type 11 create User in SDB.SALES
 enter
 expect Objects of this class cannot be created here
@@ -124,12 +133,14 @@ type 11 open the pages of isdn1.SDB.SALES
 enter
 expect Properties of isdn1.SDB.SALES
 set 1000 Lab 2
+click 3
 click 1
 expect applied isdn1.SDB.SALES
 type 11 open the pages of wtsock.SDB.SALES
 enter
 expect Properties of wtsock.SDB.SALES
 set 111 hostc
+click 3
 click 1
 expect applied wtsock.SDB.SALES
 type 11 open the pages of wtodd.SDB.SALES
@@ -150,7 +161,11 @@ expect closed wtodd.SDB.SALES
 type 11 open the pages of joe.SDB.SALES
 enter
 expect Properties of joe.SDB.SALES
-set 1005 wt1.SDB.SALES
+click 1006
+expect Browse for an Object
+select 10 wt1.SDB.SALES
+click 1
+click 3
 click 1
 expect applied joe.SDB.SALES
 click 2
@@ -160,6 +175,9 @@ run stored
 shows stored 'combo       165 "ISDN-BRI" ["PHONE", "FAX", "MODEM", "ACD", "ISDN-BRI"] sel=4'
 has isdn1 "301 ISDN-BRI"
 has isdn1 "303 Lab 2"
+# Each page's help topic, in the order they were asked for.
+[ "$(grep -o 'data [0-9]*' "$work/stored.out" | tr '\n' ' ')" = "data 37 data 41 data 12 " ] ||
+  { grep '=== help' "$work/stored.out"; fail "help contexts"; }
 # The socket part is kept.
 has wtsock "202 00001a2b:0000000000c3:4000"
 has wtsock "204 HOSTC"
