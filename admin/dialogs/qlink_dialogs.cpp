@@ -16,6 +16,20 @@ constexpr const char* kCstaService = "CSTA";
 
 std::string text(const CString& s) { return static_cast<const char*>(s); }
 
+// The template's fixed "CSTA" beside "Service Type:" shows the type a
+// rename keeps, when the Qlink is of another one.
+void showServiceType(HWND dialog, const std::string& type) {
+    if (type == kCstaService) return;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char label[8] = {};
+        if (GetDlgCtrlID(c) == -1 && GetWindowTextA(c, label, sizeof label) > 0 &&
+            std::string(label) == kCstaService) {
+            SetWindowTextA(c, type.c_str());
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 // ---- What both dialogs share -------------------------------------------------------
@@ -143,6 +157,7 @@ BOOL RenameQlinkDialog::OnInitDialog() {
     // A name whose service part could not be found is made a call-control
     // one, as a new Qlink would be.
     serviceType_ = parts.serviceType.empty() ? kCstaService : parts.serviceType;
+    showServiceType(m_hWnd, serviceType_);
     UpdateData(FALSE);
     exchanging_ = false;
     eventWindow().errorOwner = m_hWnd;

@@ -124,7 +124,9 @@ TEST_F(QlinkClass, RenamingKeepsTheServicePart) {
     EXPECT_EQ(send("Qserver Service", "OAMV#OAML#OAM#SRV.SDB.SALES", SNAPIN_OPERATIONS), 133);
     std::string t;
     ASSERT_EQ(rename("OAMV#OAML#OAM#SRV.SDB.SALES",
-                     "expect \"OAMV#OAML#OAM#SRV\"\nset 1004 srv2\nexpect \"OAMV#OAML#OAM#SRV2\"\nclick 1", t),
+                     "expect \"OAMV#OAML#OAM#SRV\"\nexpect static       -1 \"OAM\"\nset 1004 srv2\n"
+                     "expect \"OAMV#OAML#OAM#SRV2\"\nclick 1",
+                     t),
               0)
         << t;
     EXPECT_STREQ(buffer, "OAMV#OAML#OAM#SRV2.SDB.SALES");
