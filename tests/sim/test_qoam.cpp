@@ -64,17 +64,51 @@ TEST(AdminConfig, TheAdministrationStatementsAndTheirBounds) {
 }
 
 TEST(AdminConfig, QlinksWithoutAnIdentifierFollowThePreviousOne) {
-    auto sim = startSim(oamConfig(0, 4) + "qlink A\nqlink B id=9\nqlink C\n");
+    // id=-1: listed but not registered; the numbering goes on past it.
+    auto sim = startSim(oamConfig(0, 4) + "qlink A\nqlink B id=9\nqlink C\nqlink D id=-1\nqlink E\n");
     ASSERT_TRUE(sim);
     Admin admin(*sim);
     ASSERT_TRUE(admin.stream.open());
     OamMessage drivers;
     ASSERT_TRUE(admin.ask(QsrvGetDriverInfo_PDU, &kNull, QsrvGetDriverInfoConfEvent_PDU, drivers));
     const auto& d = drivers.as<QsrvGetDriverInfoConfEvent>().drvInfo;
-    ASSERT_EQ(d.count, 3u);
+    ASSERT_EQ(d.count, 4u);  // a page of four
     EXPECT_EQ(d.list[0].driverID, 1);
     EXPECT_EQ(d.list[1].driverID, 9);
     EXPECT_EQ(d.list[2].driverID, 10);
+    EXPECT_EQ(d.list[3].driverID, -1);
+    OamMessage rest;
+    ASSERT_TRUE(admin.stream.receive(rest));
+    ASSERT_EQ(rest.as<QsrvGetDriverInfoConfEvent>().drvInfo.count, 1u);
+    EXPECT_EQ(rest.as<QsrvGetDriverInfoConfEvent>().drvInfo.list[0].driverID, 11);
+}
+
+TEST(QoamResources, AQlinkThatRefusesChangesAnswersAFailureAndKeepsItsValues) {
+    auto sim = startSim(oamConfig(0, 4) + "qlink PBX0 refuse-set=2 hw-mark=30000 tcp-used=3\n");
+    ASSERT_TRUE(sim);
+    Admin admin(*sim);
+    ASSERT_TRUE(admin.stream.open());
+    QsrvSetDriverResource set{};
+    std::strcpy(set.drvrAdvName, "PBX0");
+    set.hwMark = 99;
+    QsrvSetDriverTcpResource tcp{};
+    std::strcpy(tcp.drvrAdvName, "PBX0");
+    tcp.tcpMaxConnsUsed = 0;
+    for (const auto& [type, value] : {std::pair<uint16_t, const void*>{QsrvSetDriverResource_PDU, &set},
+                                      {QsrvSetDriverTcpResource_PDU, &tcp}}) {
+        ASSERT_TRUE(admin.qoam(type, value));
+        OamMessage refused;
+        ASSERT_TRUE(admin.stream.receive(refused));
+        EXPECT_EQ(refused.header.messageClass, acsConf);
+        ASSERT_EQ(refused.header.messageType, ACSUniversalFailureConfEvent_PDU);
+        EXPECT_EQ(refused.as<ACSUniversalFailureConfEvent>().error, 2);
+    }
+    OamMessage list;
+    ASSERT_TRUE(admin.ask(QsrvGetDriverResourcesExt_PDU, &kNull, QsrvGetDriverResExtConfEvent_PDU, list));
+    const auto& r = list.as<QsrvGetDriverResExtConfEvent>().drvInfo;
+    ASSERT_EQ(r.count, 1u);
+    EXPECT_EQ(r.list[0].drvRes.hwMark, 30000);
+    EXPECT_EQ(r.list[0].tcpMaxConnsUsed, 3);
 }
 
 // ---- Answers in parts ---------------------------------------------------------
@@ -316,6 +350,32 @@ TEST(QoamAlarms, AnAlarmReachesEveryAdministrationStreamOnlyWhileNotificationIsO
 }
 
 // ---- The CSTA server and the driver -------------------------------------------------
+
+TEST(CsrvTracing, StopEndsTheServersAndEveryQlinksTracing) {
+    auto sim = startSim(oamConfig(0, 4) + "qserver csta-trace=yes\nqlink A csta-trace=yes rose-trace=yes\nqlink B rose-trace=yes\n");
+    ASSERT_TRUE(sim);
+    Admin admin(*sim);
+    ASSERT_TRUE(admin.stream.open());
+    auto csrv = [&](uint16_t type, const void* value) {
+        return admin.stream.send(csrvRequest, ql::asn1::csrv_asn_tbl, type, value, 5);
+    };
+    const CsrvSetMsgTrace stop{3, 0, 0, 0};
+    ASSERT_TRUE(csrv(CsrvSetMsgTrace_PDU, &stop));
+    ASSERT_TRUE(csrv(CsrvGetDriverInfo_PDU, &kNull));
+    OamMessage drivers;
+    ASSERT_TRUE(admin.stream.receive(drivers));
+    const auto& d = drivers.as<CsrvGetDriverInfoConfEvent>().drvInfo;
+    ASSERT_EQ(d.count, 2u);
+    for (uint32_t i = 0; i < d.count; ++i) EXPECT_FALSE(d.list[i].cstaTrace || d.list[i].roseTrace) << i;
+    // All Qlinks (2): the server's own, the Qlinks' stay.
+    const CsrvSetMsgTrace all{2, 0, 0, 1};
+    ASSERT_TRUE(csrv(CsrvSetMsgTrace_PDU, &all));
+    ASSERT_TRUE(csrv(CsrvGetCsrvInfo_PDU, &kNull));
+    OamMessage info;
+    ASSERT_TRUE(admin.stream.receive(info));
+    EXPECT_FALSE(info.as<CsrvGetCsrvInfoConfEvent>().cstaTrace);
+    EXPECT_TRUE(info.as<CsrvGetCsrvInfoConfEvent>().roseTrace);
+}
 
 TEST(CsrvTracing, PerQlinkAndForTheServer) {
     auto sim = startSim(oamConfig(2, 4));
