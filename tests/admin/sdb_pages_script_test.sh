@@ -183,6 +183,7 @@ has wtsock "202 00001a2b:0000000000c3:4000"
 has wtsock "204 HOSTC"
 # An address that does not split is written back as it was, and one that
 # would not split again is refused.
+shows stored 'edit        336 "ABC"'
 has wtodd "202 ABC:DEF"
 has wtodd "203 10.0.0.9"
 # A stored "true" opens ticked and stays as it was while the box is left alone.
@@ -199,10 +200,19 @@ expect Properties of joe.SDB.SALES
 uncheck 272
 click 1
 expect applied joe.SDB.SALES
+type 11 open the pages of wt1.SDB.SALES
+enter
+expect Properties of wt1.SDB.SALES
+set 337 0123456789abcdef
+click 1
+expect applied wt1.SDB.SALES
 click 2
 SCRIPT
 run untick
 has joe "105 FALSE"
+# The node's edit takes no more than its 12 characters.
+shows untick 'edit        337 "0123456789ab"'
+has wt1 "202 00001a2b:0123456789ab:ffff"
 
 # ---- Run 4, the Qserver gone: a page says how to connect and shows no data,
 # its help is that of the missing connection.
