@@ -3,6 +3,7 @@
 #include "admin/core/requests.h"
 #include "admin/core/stream_records.h"
 #include "admin/core/strings.h"
+#include "admin/dialogs/list_layout.h"
 #include "admin/dialogs/qlink_detail_dialog.h"
 
 #include <quillon/csrv.h>
@@ -144,20 +145,12 @@ void QlinkStatusPage::load() {
 // Each row: the name cut to the width of its heading, a tab under the
 // second heading, "Yes" or "No".
 void QlinkStatusPage::addRows() {
-    RECT units{0, 0, 100, 100};
-    RECT name{}, registered{};
-    nameHeading_.GetWindowRect(&name);
-    registeredHeading_.GetWindowRect(&registered);
-    const int hundred = MapDialogRect(m_hWnd, &units) ? int(units.right) : 0;
-    const int stop = tabStopUnits(int(registered.left - name.left), hundred);
-    if (stop > 0) list_.SetTabStops(stop);
-    const int width = int(name.right - name.left);
+    const Edges name = controlEdges(*this, 443);
+    setTabStopsAt(*this, list_, name.left, {controlEdges(*this, 513).left});
     CDC* dc = GetDC();
     for (int i = 0; i < resources.count(); ++i) {
         const QsrvDriverResource& r = resources.at<QsrvDriverResourceExt>(i).drvRes;
-        std::string text = fieldText(r.drvrAdvName);
-        while (dc && width > 0 && text.size() > 1 && dc->GetTextExtent(text.c_str(), int(text.size())).cx >= width)
-            text.pop_back();
+        std::string text = shortenToWidth(dc, fieldText(r.drvrAdvName), name.right - name.left);
         text += '\t';
         text += loadString(r.driverID != -1 ? 278 : 279);
         list_.AddString(text.c_str());

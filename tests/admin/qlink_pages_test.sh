@@ -82,7 +82,10 @@ got=$(writes nocsrv | tr '\n' ' ')
 { cat "$dir/qlinks.conf"; echo "qserver failing=32"; } >"$work/failing.conf"
 run "$work/failing.conf" failing
 t="$work/failing.out"
-tail -20 "$t" | grep -q '  static     1021 "Information on this object is not available."$' ||
+# The sheet as the last "show" printed it: the Qlink status page from its
+# headings on.
+page=$(awk '/^> show/ { last = "" } { last = last $0 "\n" } END { printf "%s", last }' "$t" | sed -n '/static      443/,/static     1021/p')
+grep -q '  static     1021 "Information on this object is not available."$' <<<"$page" ||
   fail "the Qlink status page shows data after a refused load"
-tail -20 "$t" | grep -q 'list        187 "" sel=-1 hidden' || fail "the Qlink list is not hidden"
+grep -q 'list        187 "" sel=-1 hidden' <<<"$page" || fail "the Qlink list is not hidden"
 echo ok
