@@ -94,9 +94,20 @@ ResultCode sdbModify(StreamHandle h, InvokeID, SDBConnectionID id, SDBFileType, 
 ResultCode sdbInsert(StreamHandle h, InvokeID, SDBConnectionID id, SDBFileType, const SDBAttributeList* a) {
     return record({"sdbInsertObject", h, 5, a && a->count ? a->list[0].attrDesc : "", "", id});
 }
-ResultCode sdbAttr(StreamHandle h, InvokeID, SDBConnectionID id, SDBFileType, const SDBKeyList*,
-                   const SDBAttributeList*) {
-    return record({"sdbAttribute", h, 7, "", "", id});
+// The values of an attribute list, joined by ",".
+std::string valuesOf(const SDBAttributeList* attrs) {
+    std::string out;
+    for (uint32_t i = 0; attrs && attrs->list && i < attrs->count; ++i)
+        out += (i ? "," : "") + std::string(attrs->list[i].attrDesc ? attrs->list[i].attrDesc : "");
+    return out;
+}
+ResultCode sdbInsertAttr(StreamHandle h, InvokeID, SDBConnectionID id, SDBFileType, const SDBKeyList*,
+                         const SDBAttributeList* attrs) {
+    return record({"sdbInsertAttribute", h, 7, valuesOf(attrs), "", id});
+}
+ResultCode sdbDeleteAttr(StreamHandle h, InvokeID, SDBConnectionID id, SDBFileType, const SDBKeyList*,
+                         const SDBAttributeList* attrs) {
+    return record({"sdbDeleteAttribute", h, 11, valuesOf(attrs), "", id});
 }
 ResultCode sdbBackup(StreamHandle h, InvokeID, const char*, const char*, const char*) {
     return record({"sdbBackupPdsDataBase", h, 49, "", "", 0});
@@ -128,8 +139,8 @@ FakeClient::FakeClient() {
     api_.sdbSelectObject = sdbSelect;
     api_.sdbModifyObject = sdbModify;
     api_.sdbInsertObject = sdbInsert;
-    api_.sdbInsertAttribute = sdbAttr;
-    api_.sdbDeleteAttribute = sdbAttr;
+    api_.sdbInsertAttribute = sdbInsertAttr;
+    api_.sdbDeleteAttribute = sdbDeleteAttr;
     api_.sdbBackupPdsDataBase = sdbBackup;
     api_.sdbUpdatePdsDataBase = sdbUpdate;
     api_.sdbConvertDataBase = sdbConvert;
