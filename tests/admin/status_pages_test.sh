@@ -32,6 +32,7 @@ stream alice app=dialer qlink=2 opened=1783159200
 stream bob app=Agent qlink=3 opened=1772701620 trace=yes
 stream carol app=Agent qlink=2 opened=1772701620 closed=1783159200
 stream dave app=Recorder qlink=2 opened=1783159200 drop=no
+stream operator-of-the-night-shift app=Console qlink=2 opened=1783159200
 CONF
   for i in $(seq -w 1 14); do echo "stream u$i app=App$i qlink=2 opened=$((1780272000 + 10#$i * 60))"; done
 } >"$work/sim.conf"
@@ -73,8 +74,8 @@ SCRIPT
   run status
 }
 status '06/01 00:14\tu14'
-has status 'edit        199 "21"'   # the snap-in's own two streams count too
-has status 'edit        201 "18"'
+has status 'edit        199 "22"'   # the snap-in's own two streams count too
+has status 'edit        201 "19"'
 has status '"03/05 09:07\tbob", "06/01 00:01\tu01"'
 [ "$(entries status 203)" = 15 ] || { echo "list 203: $(entries status 203) rows"; exit 1; }
 lacks status '"07/04 00:30\tALICE"'  # the 16th longest and later are not shown
@@ -141,6 +142,21 @@ run refused
 has refused 'The Qserver did not drop every open stream of [dave].'
 lacks refused 'is complete'
 
+# A login wider than its heading is shown cut; its details are the whole login's.
+{ opening "User Status"; cat <<'SCRIPT'; } >"$work/long.script"
+expect operator-of-the-nig\t1\t0
+select 306 operator-of-the-nig
+click 219
+expect Stream Details : operator-of-the-night-shift
+click 2
+expect operator-of-the-nig\t1\t0
+escape
+click 2
+SCRIPT
+run long
+has long '"operator-of-the-nig\t1\t0\toperator-of-the-night-shift"'
+has long '["Console\t07/04 10:00\tPELMORA#LINK1#CSTA#ALPHA\t'
+
 # ---- Message tracing: a user, a Qlink and a user's Qlink -------------------
 { opening "Message Tracing"; cat <<'SCRIPT'; } >"$work/trace.script"
 show
@@ -191,4 +207,19 @@ run traced
 [ "$(requests 5)" = 4 ] || { echo "trace requests: $(requests 5)"; exit 1; }
 lacks traced '"*u01"'
 has traced '["PELMORA#LINK1#CSTA#ALPHA", "PELMORA#LINK2#CSTA#ALPHA"]'
+
+# Trace All: one request for every stream; the Qserver reports it at the
+# next opening, where the per-user and per-Qlink lists start disabled.
+{ opening "Message Tracing"; cat <<'SCRIPT'; } >"$work/all.script"
+check 472
+click 1
+wait
+escape
+click 2
+SCRIPT
+run all
+run traced
+[ "$(requests 5)" = 5 ] || { echo "trace requests: $(requests 5)"; exit 1; }
+has traced 'check       472 "&Trace All" checked'
+grep -qE '^  list +287 .*disabled$' "$work/traced.out" || { echo "--- 287 not disabled"; exit 1; }
 echo ok
