@@ -32,7 +32,7 @@ int longestItem(const ControlView &c)
 {
     int widest = 0;
     for (const std::string &item : c.items) {
-        widest = std::max(widest, static_cast<int>(item.size()));
+        widest = std::max(widest, static_cast<int>(expandTabs(item, c.tabStops).size()));
     }
     return widest;
 }

@@ -64,4 +64,33 @@ bool takesFocus(const ControlView &control)
     }
 }
 
+// A dialog unit across is a quarter of a character. One tab stop repeats at
+// its distance; past the last of several a tab is one space, as the list
+// box draws it; with none the stops are every 32 units.
+std::string expandTabs(const std::string &text, const std::vector<int> &stops)
+{
+    std::string out;
+    size_t next = 0;
+    for (char ch : text) {
+        if (ch != '\t') {
+            out += ch;
+            continue;
+        }
+        size_t column = out.size() + 1;
+        if (stops.size() <= 1) {
+            size_t every = stops.empty() ? 8 : std::max<size_t>(static_cast<size_t>(std::max(stops[0], 0)) / 4, 1);
+            column = (out.size() / every + 1) * every;
+        } else {
+            while (next < stops.size() && static_cast<size_t>(std::max(stops[next], 0)) / 4 <= out.size()) {
+                ++next;
+            }
+            if (next < stops.size()) {
+                column = static_cast<size_t>(stops[next]) / 4;
+            }
+        }
+        out.append(column - out.size(), ' ');
+    }
+    return out;
+}
+
 }  // namespace tui

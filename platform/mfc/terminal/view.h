@@ -58,4 +58,8 @@ int mnemonicColumn(const std::string &caption);
 // Controls that can hold the focus when enabled and visible.
 bool takesFocus(const ControlView &control);
 
+// A list entry with its tabs turned into spaces up to the tab stops (in
+// dialog units, a quarter of a character).
+std::string expandTabs(const std::string &text, const std::vector<int> &stops);
+
 }  // namespace tui

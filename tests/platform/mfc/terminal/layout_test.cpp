@@ -248,6 +248,13 @@ TEST(Drawing, ListEntriesLineUpUnderTheirTabStops)
         std::string screen = joined(draw(w, 12, 60));
         EXPECT_NE(screen.find(std::string(" ") + c.shown + " "), std::string::npos) << c.entry << "\n" << screen;
     }
+    // The list is as wide as its widest entry with the tabs laid out.
+    WindowView w;
+    tui::ControlView list = tuitest::control(1, tui::ControlKind::ListBox);
+    list.items = {"12/19 08:04\tSUPERVISOR"};
+    list.tabStops = {56};
+    w.controls = {list};
+    EXPECT_NE(joined(draw(w, 12, 60)).find("12/19 08:04   SUPERVISOR"), std::string::npos);
 }
 
 }  // namespace
