@@ -296,16 +296,18 @@ TEST(QoamStreams, OpenStreamsAreListedTracedAndDropped) {
     all.clientFlag = 2;
     all.clientTrace = 1;
     ASSERT_TRUE(admin.qoam(QsrvSetMsgTrace_PDU, &all));
-    ASSERT_TRUE(admin.ask(QsrvGetQsrvInfo_PDU, &kNull, QsrvGetQsrvInfoConfEvent_PDU, info));
-    EXPECT_FALSE(info.as<QsrvGetQsrvInfoConfEvent>().traceDrivers);
-    EXPECT_TRUE(info.as<QsrvGetQsrvInfoConfEvent>().traceClients);
+    OamMessage allInfo;
+    ASSERT_TRUE(admin.ask(QsrvGetQsrvInfo_PDU, &kNull, QsrvGetQsrvInfoConfEvent_PDU, allInfo));
+    EXPECT_FALSE(allInfo.as<QsrvGetQsrvInfoConfEvent>().traceDrivers);
+    EXPECT_TRUE(allInfo.as<QsrvGetQsrvInfoConfEvent>().traceClients);
     QsrvSetMsgTrace stop{};
     stop.driverFlag = stop.clientFlag = 4;
     ASSERT_TRUE(admin.qoam(QsrvSetMsgTrace_PDU, &stop));
-    ASSERT_TRUE(admin.ask(QsrvGetQsrvInfo_PDU, &kNull, QsrvGetQsrvInfoConfEvent_PDU, info));
-    EXPECT_FALSE(info.as<QsrvGetQsrvInfoConfEvent>().traceClients);
-    ASSERT_TRUE(admin.ask(QsrvGetDriverInfo_PDU, &kNull, QsrvGetDriverInfoConfEvent_PDU, drivers));
-    EXPECT_FALSE(drivers.as<QsrvGetDriverInfoConfEvent>().drvInfo.list[1].msgTrace);
+    OamMessage stopInfo, stopDrivers;
+    ASSERT_TRUE(admin.ask(QsrvGetQsrvInfo_PDU, &kNull, QsrvGetQsrvInfoConfEvent_PDU, stopInfo));
+    EXPECT_FALSE(stopInfo.as<QsrvGetQsrvInfoConfEvent>().traceClients);
+    ASSERT_TRUE(admin.ask(QsrvGetDriverInfo_PDU, &kNull, QsrvGetDriverInfoConfEvent_PDU, stopDrivers));
+    EXPECT_FALSE(stopDrivers.as<QsrvGetDriverInfoConfEvent>().drvInfo.list[1].msgTrace);
 
     // Dropping the other stream ends its connection; it moves to the old list.
     const QsrvDropClient drop{other.raw().id(), 0};
