@@ -65,9 +65,7 @@ void DevicePage::afterRead() {
 }
 
 void DevicePage::ShowNoData() {
-    for (int id : {1000, 167, 1002, 165})
-        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
-    if (CWnd* notice = GetDlgItem(1021)) notice->ShowWindow(SW_SHOW);
+    hideForNoData({1000, 167, 1002, 165});
 }
 
 void DevicePage::OnBrowseQlinkGroup() { BrowseObject(loadString(233), qlinkGroup, TRUE); }

@@ -44,6 +44,12 @@ BOOL SdbPage::openedWithoutData() {
     return TRUE;
 }
 
+void SdbPage::hideForNoData(std::initializer_list<int> ids) {
+    for (int id : ids)
+        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+    if (CWnd* notice = GetDlgItem(1021)) notice->ShowWindow(SW_SHOW);
+}
+
 BOOL SdbPage::OnInitDialog() {
     clearFields();
     name.Empty();

@@ -10,6 +10,7 @@
 //    an attribute replaces an earlier one (takeText does that and bounds
 //    the text by its field); member attributes add each value instead.
 //    Unknown attributes are skipped by answering true;
+//  - ShowNoData(), usually hideForNoData() with the controls to hide;
 //  - optionally attachControls() (its BrowseButtons, once the controls
 //    exist), beforeRead() (e.g. empty a remembered member list once the
 //    context is selected) and afterRead() (fill lists from the fields
@@ -38,6 +39,7 @@
 
 #include <quillon/sdb.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,6 +104,8 @@ protected:
     static bool takeText(CString& field, std::string_view value, size_t limit = kSdbTextLimit);
     // The page's no-data state and answer to the opening.
     BOOL openedWithoutData();
+    // The no-data state of a page: `ids` hidden, the notice shown.
+    void hideForNoData(std::initializer_list<int> ids);
 
 private:
     SdbRecordKind kind_;

@@ -65,9 +65,7 @@ bool UserPage::takeValue(SDBAttributeID id, std::string_view value) {
 }
 
 void UserPage::ShowNoData() {
-    for (int id : {1005, 1013, 1011, 1012, 1014, 1006, 1007, 1008, 1009, 1010, 272})
-        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
-    if (CWnd* notice = GetDlgItem(1021)) notice->ShowWindow(SW_SHOW);
+    hideForNoData({1005, 1013, 1011, 1012, 1014, 1006, 1007, 1008, 1009, 1010, 272});
 }
 
 int UserPage::storeUser() {

@@ -68,9 +68,7 @@ bool WorktopPage::takeValue(SDBAttributeID id, std::string_view value) {
 }
 
 void WorktopPage::ShowNoData() {
-    for (int id : {1024, 1008, 1023, 1007, 336, 337, 111, 339})
-        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
-    if (CWnd* notice = GetDlgItem(1021)) notice->ShowWindow(SW_SHOW);
+    hideForNoData({1024, 1008, 1023, 1007, 336, 337, 111, 339});
 }
 
 int WorktopPage::storeWorktop() {
