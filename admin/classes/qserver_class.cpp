@@ -31,7 +31,7 @@ constexpr uint16_t kSetSpxOptions = 31;
 constexpr uint16_t kSetAutoAdmin = 38;
 constexpr uint16_t kSetSdbLogOptions = 41;
 constexpr uint16_t kCsrvSetMsgTrace = 11;
-constexpr uint32_t kMaxTcpConnections = 32767;
+constexpr int kMaxTcpConnections = 32767;
 
 BOOL flag(int check) { return BOOL(uint8_t(check)); }
 
@@ -162,7 +162,7 @@ bool QserverHandler::applyInfoPage(bool& failed) {
     }
     // The Qserver keeps the number in 16 signed bits: a larger one would
     // come back as another.
-    if (p.maxTcpConnections > kMaxTcpConnections) {
+    if (p.maxTcpConnections < 0 || p.maxTcpConnections > kMaxTcpConnections) {
         selectAndFocus(p, p.maxConnectionsEdit);
         ew.reportError(ErrApplication, 31600, 0, "");
         return false;
@@ -200,7 +200,8 @@ bool QserverHandler::applyInfoPage(bool& failed) {
     // The field takes 15 characters and its end; a longer text is only
     // possible while TCP / IP is off, where it is not checked.
     std::strncpy(tcp.tcpAddress, static_cast<const char*>(p.ipAddress), sizeof tcp.tcpAddress - 1);
-    tcp.tcpNameFormat = p.namingFormat == 0 ? 1 : 2;
+    // A format the page has no choice for goes back as the Qserver gave it.
+    tcp.tcpNameFormat = p.namingFormat == 0 ? 1 : p.namingFormat == 1 ? 2 : p.nameFormatAtLoad;
     bool sent = false;
     if (!sendAndWait(kSetTcpOptions, &tcp)) {
         SelectPageInHost(p.title, sent);

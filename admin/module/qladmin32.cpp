@@ -3,6 +3,7 @@
 // the class library's windows.
 #include "admin/classes/classes.h"
 #include "admin/core/event_window.h"
+#include "admin/dialogs/qserver_utility_dialog.h"
 #include "admin/dialogs/snapin_dialogs.h"
 #include "admin/glue/class_handler.h"
 #include "admin/glue/snapin.h"
@@ -38,6 +39,10 @@ public:
         return int(dialog.DoModal());
     }
     void runAlarm(const std::string&, const std::string&) override {}
+    void runQserverUtility(HWND parent) override {
+        QserverUtilityDialog dialog(CWnd::FromHandle(parent));
+        dialog.DoModal();
+    }
     void beginWaitCursor() override {
         if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
     }

@@ -87,6 +87,13 @@ protected:
     static T replyBody() {
         return eventWindow().body<T>(12);
     }
+    // A text field of a reply, which may fill it without its end.
+    template <size_t N>
+    static std::string fieldText(const char (&field)[N]) {
+        size_t n = 0;
+        while (n < N && field[n]) ++n;
+        return std::string(field, n);
+    }
     // The console's page window, also while the first page is being created.
     HWND consolePageWindow() const;
     // The console's page window becomes the owner window of error reports.

@@ -35,9 +35,15 @@ public:
         SetWindowText(("Properties of " + object_).c_str());
         tabs_.SubclassDlgItem(CONSOLE_TAB_LIST, this);
         const LONG count = class_.callback(object_.c_str(), SNAPIN_PAGE_COUNT, 0, 0);
+        // All pages are asked for before any window is made, as a property
+        // sheet does.
+        std::vector<CONSOLE_PAGE_INFO> infos;
         for (LONG i = 0; i < count && i < 16; ++i) {
             CONSOLE_PAGE_INFO info{};
             class_.callback(object_.c_str(), SNAPIN_PAGE_INFO, i, reinterpret_cast<LPARAM>(&info));
+            infos.push_back(info);
+        }
+        for (const CONSOLE_PAGE_INFO& info : infos) {
             HWND page = CreateDialogParamA(info.instance, MAKEINTRESOURCEA(info.templateId), m_hWnd,
                                            reinterpret_cast<DLGPROC>(info.dialogProc),
                                            reinterpret_cast<LPARAM>(info.pageObject));
