@@ -38,7 +38,7 @@ BOOL VersionPage::OnInitDialog() {
         ShowNoData();
         ew.dropRecords();
     }
-    if (!host().errorReported) components.takeOver(ew.takeRecords());
+    if (!host().errorReported && !components.takeOver(ew.takeRecords(), sizeof(QsrvGetAbout))) ShowNoData();
     setTabStop();
     list.AddString((std::string(kSnapinVersion) + "\t" + snapinAppName()).c_str());
     if (!host().errorReported) addComponents();

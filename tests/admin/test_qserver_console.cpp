@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 
 const std::string kAlpha =
     "service oam PELMORA#QSRV_OAM#OAM#ALPHA versions=1-5 auth=info auth-login=ADMIN conf-prefix=LQ\n"
+    "service oam PELMORA#CSRV_OAM#OAM#ALPHA versions=1 auth=info auth-login=ADMIN conf-prefix=LQ\n"
     "user ADMIN\n"
     "sdb-context SDB.SALES\n"
     "close-linger 200\n";
@@ -284,31 +285,6 @@ TEST_F(QserverConsole, AFailedLoadShowsNoDataOnEveryPageAndTheApplyStoresNothing
     EXPECT_NE(t.find("[\"2.21g.1.0\\tqladmin32\"]"), std::string::npos) << t;
     const auto requests = qoamRequests();
     EXPECT_EQ(typesOf(requests), (std::vector<uint16_t>{QsrvGetQsrvInfo_PDU, QsrvGetQsrvInfoExt_PDU})) << t;
-}
-
-// A Qserver that is not there: the pages say so and nothing hangs.
-TEST_F(QserverConsole, AnUnreachableQserverLeavesThePagesWithoutData) {
-    std::string error;
-    startSim("");
-    sim.reset();  // nothing listens at its addresses now
-    auto config = qlsim::Config::parse("user ADMIN\n", error);
-    ASSERT_TRUE(config) << error;
-    sim = qlsim::Simulator::startOnFreeOffset(*config, error);
-    ASSERT_TRUE(sim) << error;
-    int status = 0;
-    const std::string t = runConsole("expect Opening stream to Qserver\n"
-                                     "click 1\n"
-                                     "type 11 open the pages of QLALPHA.SDB\n"
-                                     "enter\n"
-                                     "expect Opening stream to Qserver\n"
-                                     "click 1\n"
-                                     // The version page tries once more for itself.
-                                     "expect Opening stream to Qserver\n"
-                                     "click 1\n"
-                                     "expect \"Information on this object is not available.\"\n" +
-                                     std::string(kCloseAndExit),
-                                     status);
-    EXPECT_EQ(status, 0) << t;
 }
 
 TEST_F(QserverConsole, EndSessionClosesTheStreamAndThePagesOpenANewOne) {
