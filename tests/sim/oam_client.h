@@ -87,6 +87,9 @@ public:
         if (ql::frame::checkFrame(message.data(), message.size(), &view) !=
             ql::frame::FrameStatus::ok)
             return ADD_FAILURE() << "not a frame", false;
+        // A message received into again gives up the value it held.
+        if (out.value) ql::asn1::releasePDU(*out.module, out.header.messageType, out.value);
+        out.value = nullptr;
         out.header = view.header;
         out.module = moduleOfClass(view.header.messageClass);
         if (ql::asn1::decodePDUAlloc(*out.module, view.header.messageType, view.pdu,
