@@ -118,9 +118,18 @@ tui::WindowView terminalView(const WindowView &window, std::vector<HWND> *contro
         }
         bool known = false;
         tui::ControlView view = controlView(c, known);
-        if (!known) {
-            // A control of a class registered by the program: its text at
-            // least, so that nothing disappears.
+        if (!known && (c.style & WS_TABSTOP) != 0) {
+            // A control of a class registered by the program that takes the
+            // focus (a page's browse button): a button where it stands,
+            // pressed as any button is.
+            view.kind = ControlKind::PushButton;
+            view.inPlace = true;
+            if (view.text.empty()) {
+                view.text = "...";
+            }
+        } else if (!known) {
+            // Any other such control: its text at least, so that nothing
+            // disappears.
             view.kind = ControlKind::Label;
         }
         if (c.focused) {

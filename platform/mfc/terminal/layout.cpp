@@ -83,6 +83,8 @@ int singleWidth(const ControlView &c)
     }
     case ControlKind::Icon:
         return 3;
+    case ControlKind::PushButton:
+        return buttonWidth(c);
     default:
         return fieldWidth(c);
     }
@@ -96,7 +98,7 @@ std::vector<Line> groupLines(const WindowView &window)
     for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
         const ControlView &c = controls[i];
         bool hasNext = i + 1 < static_cast<int>(controls.size());
-        if (c.kind == ControlKind::PushButton) {
+        if (c.kind == ControlKind::PushButton && !c.inPlace) {
             buttons.buttons.push_back(i);
         } else if (hasNext && c.kind == ControlKind::Label && isField(controls[i + 1].kind)) {
             lines.push_back({Line::Pair, i, i + 1, {}});
@@ -264,7 +266,7 @@ Layout layOut(const WindowView &window, int screenRows, int screenCols)
             w = width;
         }
         int col = (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton ||
-                   isField(c.kind)) && labelColumn > 0
+                   c.kind == ControlKind::PushButton || isField(c.kind)) && labelColumn > 0
                       ? std::min(fieldColumn, std::max(0, width - w))
                       : 0;
         out.controls[line.first] = {row, col, height, w};

@@ -29,6 +29,7 @@ struct ControlView {
     bool enabled = true;
     bool visible = true;
     bool defaultButton = false;
+    bool inPlace = false;  // a push button drawn where it stands, not in the row of buttons
     bool checked = false;
     bool password = false;
     bool readOnly = false;

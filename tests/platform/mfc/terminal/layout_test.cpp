@@ -63,6 +63,25 @@ TEST(Layout, DialogShowsLabelsBesideFieldsAndButtonsInARow)
     EXPECT_EQ(joined(screen), expected);
 }
 
+TEST(Layout, AButtonThatStandsInPlaceKeepsItsLineUnderTheField)
+{
+    WindowView w;
+    w.caption = "Device";
+    w.controls = {tuitest::label(1, "&Qlink Group:"), tuitest::control(167, tui::ControlKind::Edit, "pbx1"),
+                  tuitest::control(1002, tui::ControlKind::PushButton, "..."),
+                  tuitest::control(1, tui::ControlKind::PushButton, "&Apply")};
+    w.controls[2].inPlace = true;
+    const char *expected =
+        "\n"
+        "+--------------- Device ----------------+\n"
+        "| Qlink Group: pbx1____________________ |\n"
+        "|              < ... >                  |\n"
+        "|                                       |\n"
+        "|               < Apply >               |\n"
+        "+---------------------------------------+\n";
+    EXPECT_EQ(joined(draw(w, 8, 42)), expected);
+}
+
 TEST(Layout, RightAlignedLabelsEndAtTheFieldColumn)
 {
     WindowView w;
