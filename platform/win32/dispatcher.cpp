@@ -1,9 +1,14 @@
 // Waiting on kernel objects: WaitForSingleObject and WaitForMultipleObjects.
 #include "dispatcher.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <cerrno>
 
 #include <win32/sync.h>
 
@@ -18,27 +23,34 @@ std::mutex &dispatchLock()
     return *lock;
 }
 
-void Waitable::removeWaiter(Waiter *waiter)
-{
-    auto it = std::find(waiters_.begin(), waiters_.end(), waiter);
-    if (it != waiters_.end()) {
-        *it = waiters_.back();
-        waiters_.pop_back();
-    }
-}
-
-void Waitable::wakeWaiters()
-{
-    // Every waiter rechecks its whole set; the first to find what it needs
-    // takes it under the lock, the others go back to sleep.
-    for (Waiter *waiter : waiters_) {
-        waiter->wake.notify_one();
-    }
-}
-
 namespace {
 
 constexpr DWORD kNone = WAIT_FAILED;
+
+// The words of the waiters that signals under the current guard have
+// satisfied; they are woken once the lock is let go. Guards do not nest, so
+// one list per thread is enough.
+struct PendingWakes {
+    static constexpr size_t kRoom = 32;
+    std::atomic<uint32_t> *words[kRoom];
+    size_t count = 0;
+};
+thread_local PendingWakes pendingWakes;
+
+void futexWake(std::atomic<uint32_t> *word)
+{
+    syscall(SYS_futex, reinterpret_cast<uint32_t *>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr,
+            0);
+}
+
+// Sleeps while *word is 1, until `deadline` (CLOCK_MONOTONIC) when given.
+// False once the deadline has passed; a spurious return is true.
+bool futexWait(std::atomic<uint32_t> &word, const timespec *deadline)
+{
+    long rc = syscall(SYS_futex, reinterpret_cast<uint32_t *>(&word), FUTEX_WAIT_BITSET_PRIVATE, 1,
+                      deadline, nullptr, FUTEX_BITSET_MATCH_ANY);
+    return rc == 0 || errno != ETIMEDOUT;
+}
 
 // The index whose object is taken (any), 0 when all are (all), or kNone.
 DWORD readyIndex(std::span<Waitable *const> objects, bool waitAll, DWORD self)
@@ -55,67 +67,119 @@ DWORD readyIndex(std::span<Waitable *const> objects, bool waitAll, DWORD self)
     return waitAll ? 0 : kNone;
 }
 
-DWORD take(std::span<Waitable *const> objects, bool waitAll, DWORD index, DWORD self)
+DWORD take(std::span<Waitable *const> objects, bool waitAll, DWORD index, ThreadState &thread)
 {
     if (!waitAll) {
-        return (objects[index]->acquireFor(self) ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + index;
+        return (objects[index]->acquireFor(thread) ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + index;
     }
     DWORD result = WAIT_OBJECT_0;
     for (DWORD i = 0; i < objects.size(); ++i) {
-        if (objects[i]->acquireFor(self) && result == WAIT_OBJECT_0) {
+        if (objects[i]->acquireFor(thread) && result == WAIT_OBJECT_0) {
             result = WAIT_ABANDONED_0 + i;
         }
     }
     return result;
 }
 
-class Registration {
-public:
-    Registration(std::span<Waitable *const> objects, Waiter &waiter)
-        : objects_(objects), waiter_(waiter)
-    {
-        for (Waitable *object : objects_) {
-            object->addWaiter(&waiter_);
-        }
+void unregister(Waiter &waiter)
+{
+    for (Waitable *object : waiter.objects) {
+        object->removeWaiter(&waiter);
     }
-    ~Registration()
-    {
-        for (Waitable *object : objects_) {
-            object->removeWaiter(&waiter_);
-        }
-    }
-    Registration(const Registration &) = delete;
-    Registration &operator=(const Registration &) = delete;
-
-private:
-    std::span<Waitable *const> objects_;
-    Waiter &waiter_;
-};
+}
 
 }  // namespace
 
-DWORD waitForObjects(std::span<Waitable *const> objects, bool waitAll, DWORD milliseconds)
+DispatchGuard::DispatchGuard()
 {
-    using Clock = std::chrono::steady_clock;
-    const DWORD self = currentThreadId();
-    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    dispatchLock().lock();
+}
 
-    std::unique_lock<std::mutex> lock(dispatchLock());
-    DWORD index = readyIndex(objects, waitAll, self);
-    if (index == kNone && milliseconds != 0) {
-        Waiter waiter;
-        Registration registration(objects, waiter);
-        while (index == kNone) {
-            if (milliseconds == INFINITE) {
-                waiter.wake.wait(lock);
-            } else if (waiter.wake.wait_until(lock, deadline) == std::cv_status::timeout) {
-                index = readyIndex(objects, waitAll, self);
-                break;
-            }
-            index = readyIndex(objects, waitAll, self);
+DispatchGuard::~DispatchGuard()
+{
+    dispatchLock().unlock();
+    PendingWakes &pending = pendingWakes;
+    for (size_t i = 0; i < pending.count; ++i) {
+        futexWake(pending.words[i]);
+    }
+    pending.count = 0;
+}
+
+void Waitable::removeWaiter(Waiter *waiter)
+{
+    // Order is kept: the oldest waiter is served first.
+    auto it = std::find(waiters_.begin(), waiters_.end(), waiter);
+    if (it != waiters_.end()) {
+        waiters_.erase(it);
+    }
+}
+
+void Waitable::wakeWaiters()
+{
+    for (size_t i = 0; i < waiters_.size();) {
+        Waiter *waiter = waiters_[i];
+        DWORD index = readyIndex(waiter->objects, waiter->waitAll, waiter->thread->id);
+        if (index == kNone) {
+            ++i;
+            continue;
+        }
+        waiter->result = take(waiter->objects, waiter->waitAll, index, *waiter->thread);
+        // Taken off every list it is on (all of them after this one), so the
+        // next waiter now stands at i.
+        unregister(*waiter);
+        waiter->parked.store(0, std::memory_order_release);
+        PendingWakes &pending = pendingWakes;
+        if (pending.count < PendingWakes::kRoom) {
+            pending.words[pending.count++] = &waiter->parked;
+        } else {
+            // Rare: so many at once. A wake under the lock is still correct.
+            futexWake(&waiter->parked);
         }
     }
-    return index == kNone ? WAIT_TIMEOUT : take(objects, waitAll, index, self);
+}
+
+DWORD waitForObjects(std::span<Waitable *const> objects, bool waitAll, DWORD milliseconds)
+{
+    ThreadState &self = currentThread();
+    timespec deadline{};
+    if (milliseconds != INFINITE) {
+        clock_gettime(CLOCK_MONOTONIC, &deadline);
+        deadline.tv_sec += static_cast<time_t>(milliseconds / 1000);
+        deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+        if (deadline.tv_nsec >= 1000000000L) {
+            deadline.tv_sec += 1;
+            deadline.tv_nsec -= 1000000000L;
+        }
+    }
+    Waiter waiter;
+    {
+        DispatchGuard guard;
+        DWORD index = readyIndex(objects, waitAll, self.id);
+        if (index != kNone) {
+            return take(objects, waitAll, index, self);
+        }
+        if (milliseconds == 0) {
+            return WAIT_TIMEOUT;
+        }
+        waiter.objects = objects;
+        waiter.waitAll = waitAll;
+        waiter.thread = &self;
+        for (Waitable *object : objects) {
+            object->addWaiter(&waiter);
+        }
+    }
+    const timespec *until = milliseconds == INFINITE ? nullptr : &deadline;
+    while (waiter.parked.load(std::memory_order_acquire) != 0) {
+        if (!futexWait(waiter.parked, until)) {
+            DispatchGuard guard;
+            // A signal may have satisfied the wait just as the time ran out.
+            if (waiter.parked.load(std::memory_order_relaxed) != 0) {
+                unregister(waiter);
+                return WAIT_TIMEOUT;
+            }
+        }
+    }
+    return waiter.result;
 }
 
 namespace {

@@ -16,15 +16,15 @@ class MutexObject : public Waitable, public std::enable_shared_from_this<MutexOb
 public:
     bool signaledFor(DWORD thread) const override { return owner_ == 0 || owner_ == thread; }
 
-    bool acquireFor(DWORD thread) override
+    bool acquireFor(ThreadState &thread) override
     {
-        if (owner_ == thread) {
+        if (owner_ == thread.id) {
             ++depth_;
             return false;
         }
-        owner_ = thread;
+        owner_ = thread.id;
         depth_ = 1;
-        currentThread().ownedMutexes.push_back(shared_from_this());
+        thread.ownedMutexes.push_back(shared_from_this());
         bool abandoned = abandoned_;
         abandoned_ = false;
         return abandoned;
@@ -71,7 +71,7 @@ void abandonMutexes(std::vector<std::shared_ptr<MutexObject>> &owned)
 {
     std::vector<std::shared_ptr<MutexObject>> dropped;
     {
-        std::lock_guard<std::mutex> guard(dispatchLock());
+        DispatchGuard guard;
         dropped.swap(owned);
         for (const auto &mutex : dropped) {
             mutex->abandon();
@@ -87,7 +87,7 @@ public:
     SemaphoreObject(LONG initial, LONG maximum) : count_(initial), maximum_(maximum) {}
 
     bool signaledFor(DWORD) const override { return count_ > 0; }
-    bool acquireFor(DWORD) override
+    bool acquireFor(ThreadState &) override
     {
         --count_;
         return false;
@@ -117,7 +117,7 @@ public:
     EventObject(bool manualReset, bool signaled) : manual_(manualReset), signaled_(signaled) {}
 
     bool signaledFor(DWORD) const override { return signaled_; }
-    bool acquireFor(DWORD) override
+    bool acquireFor(ThreadState &) override
     {
         if (!manual_) {
             signaled_ = false;
@@ -142,7 +142,6 @@ private:
 }  // namespace
 }  // namespace win32
 
-using win32::dispatchLock;
 
 extern "C" {
 
@@ -150,8 +149,8 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR)
 {
     auto mutex = std::make_shared<win32::MutexObject>();
     if (initialOwner) {
-        std::lock_guard<std::mutex> guard(dispatchLock());
-        mutex->acquireFor(win32::currentThreadId());
+        win32::DispatchGuard guard;
+        mutex->acquireFor(win32::currentThread());
     }
     return win32::insertHandle(std::move(mutex));
 }
@@ -163,7 +162,7 @@ BOOL WINAPI ReleaseMutex(HANDLE handle)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    std::lock_guard<std::mutex> guard(dispatchLock());
+    win32::DispatchGuard guard;
     if (!mutex->release(win32::currentThreadId())) {
         SetLastError(ERROR_NOT_OWNER);
         return FALSE;
@@ -191,7 +190,7 @@ BOOL WINAPI ReleaseSemaphore(HANDLE handle, LONG releaseCount, LPLONG previousCo
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::lock_guard<std::mutex> guard(dispatchLock());
+    win32::DispatchGuard guard;
     if (!semaphore->release(releaseCount, previousCount)) {
         SetLastError(ERROR_TOO_MANY_POSTS);
         return FALSE;
@@ -212,7 +211,7 @@ static BOOL setEventState(HANDLE handle, bool signaled)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    std::lock_guard<std::mutex> guard(dispatchLock());
+    win32::DispatchGuard guard;
     event->set(signaled);
     return TRUE;
 }

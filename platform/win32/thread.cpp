@@ -61,7 +61,7 @@ public:
     }
 
     bool signaledFor(DWORD) const override { return finished_; }
-    bool acquireFor(DWORD) override { return false; }
+    bool acquireFor(ThreadState &) override { return false; }
 
     DWORD id() const { return id_; }
 
@@ -75,7 +75,7 @@ public:
         // The thread's windows, queue and mutexes go before anyone who waits
         // for its end is woken.
         endThread(currentThread());
-        std::lock_guard<std::mutex> guard(dispatchLock());
+        DispatchGuard guard;
         exitCode_ = code;
         finished_ = true;
         wakeWaiters();
@@ -183,7 +183,7 @@ BOOL WINAPI GetExitCodeThread(HANDLE handle, LPDWORD exitCode)
         SetLastError(thread ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    std::lock_guard<std::mutex> guard(win32::dispatchLock());
+    win32::DispatchGuard guard;
     *exitCode = thread->exitCode();
     return TRUE;
 }
