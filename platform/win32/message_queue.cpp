@@ -1,7 +1,13 @@
 // Thread message queues: the posted-message ring, creation and retirement.
 #include "message_queue.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+
 #include <win32/sync.h>
+#include <win32/window.h>
 
 #include "thread_state.h"
 #include "window_internal.h"
@@ -55,8 +61,84 @@ std::shared_ptr<MessageQueue> currentQueue()
     return thread.queue;
 }
 
+MessageQueue::~MessageQueue()
+{
+    if (hookWakeFd >= 0) {
+        close(hookWakeFd);
+    }
+}
+
+bool noteWork(MessageQueue &queue)
+{
+    if (queue.inHookWait && !queue.hookKicked) {
+        queue.hookKicked = true;
+        return true;
+    }
+    return false;
+}
+
+void wakeOwner(MessageQueue &queue, bool kick)
+{
+    queue.wake.notify_one();
+    if (kick) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = write(queue.hookWakeFd, &one, sizeof one);
+    }
+}
+
+namespace {
+
+// One turn of the hook: a wait of `milliseconds`, then what it found.
+void runHook(MessageQueue &queue, std::unique_lock<std::mutex> &lock, DWORD milliseconds)
+{
+    QlQueueHook *hook = queue.hook;
+    const int wakeFd = queue.hookWakeFd;
+    queue.takenSinceLook = 0;
+    queue.inHookWait = milliseconds != 0;
+    lock.unlock();
+    const bool woken = hook->wait(hook, wakeFd, milliseconds) != 0;
+    lock.lock();
+    queue.inHookWait = false;
+    queue.hookKicked = false;
+    lock.unlock();
+    if (woken) {
+        uint64_t count;
+        [[maybe_unused]] ssize_t got = read(wakeFd, &count, sizeof count);
+    }
+    hook->dispatch(hook);
+    lock.lock();
+}
+
+}  // namespace
+
+void waitForWork(MessageQueue &queue, std::unique_lock<std::mutex> &lock, Clock::time_point due)
+{
+    if (queue.hook == nullptr) {
+        if (due == Clock::time_point::max()) {
+            queue.wake.wait(lock);
+        } else {
+            queue.wake.wait_until(lock, due);
+        }
+        return;
+    }
+    DWORD milliseconds = INFINITE;
+    if (due != Clock::time_point::max()) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
+        milliseconds = left <= 0 ? 0 : left >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(left);
+    }
+    runHook(queue, lock, milliseconds);
+}
+
+void lookWithHook(MessageQueue &queue, std::unique_lock<std::mutex> &lock)
+{
+    if (queue.hook != nullptr) {
+        runHook(queue, lock, 0);
+    }
+}
+
 bool postToQueue(MessageQueue &queue, const MSG &msg)
 {
+    bool kick;
     {
         std::lock_guard<std::mutex> guard(queue.lock);
         if (queue.retired) {
@@ -67,10 +149,11 @@ bool postToQueue(MessageQueue &queue, const MSG &msg)
             SetLastError(ERROR_NOT_ENOUGH_QUOTA);
             return false;
         }
+        kick = noteWork(queue);
     }
     // Woken after the lock is let go, so the reader does not wake only to
     // block on it. The caller's reference keeps the queue alive.
-    queue.wake.notify_one();
+    wakeOwner(queue, kick);
     return true;
 }
 
@@ -81,10 +164,14 @@ void answer(SentMessage &sent, LRESULT result)
     // Once `done` is seen the sender returns and `sent` is gone; the reply
     // queue is kept alive by this copy until the lock is let go.
     std::shared_ptr<MessageQueue> reply = sent.replyTo;
-    std::lock_guard<std::mutex> guard(reply->lock);
-    sent.result = result;
-    sent.done = true;
-    reply->wake.notify_one();
+    bool kick;
+    {
+        std::lock_guard<std::mutex> guard(reply->lock);
+        sent.result = result;
+        sent.done = true;
+        kick = noteWork(*reply);
+    }
+    wakeOwner(*reply, kick);
 }
 
 }  // namespace
@@ -103,17 +190,50 @@ void retireQueue(std::shared_ptr<MessageQueue> &queue)
     }
     destroyWindowsOfThread(queue->threadId);
     std::vector<SentMessage *> waiting;
+    QlQueueHook *hook;
     {
         std::lock_guard<std::mutex> guard(queue->lock);
         queue->retired = true;
         queue->posted.clear();
         queue->timers.clear();
         waiting.swap(queue->sent);
+        hook = queue->hook;
+        queue->hook = nullptr;
     }
     for (SentMessage *sent : waiting) {
         answer(*sent, 0);
+    }
+    if (hook != nullptr) {
+        hook->detach(hook);
     }
     queue.reset();
 }
 
 }  // namespace win32
+
+extern "C" BOOL WINAPI QlAttachQueueHook(HWND window, QlQueueHook *hook)
+{
+    std::shared_ptr<win32::Window> target = win32::lookupWindow(window);
+    if (!target || hook == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    win32::MessageQueue &queue = *target->queue;
+    {
+        std::lock_guard<std::mutex> guard(queue.lock);
+        if (queue.retired || (queue.hook != nullptr && queue.hook != hook)) {
+            return FALSE;
+        }
+        if (queue.hookWakeFd < 0) {
+            queue.hookWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+            if (queue.hookWakeFd < 0) {
+                return FALSE;
+            }
+        }
+        queue.hook = hook;
+    }
+    // An owner asleep on the condition variable goes round once and then
+    // waits in the hook.
+    win32::wakeOwner(queue, false);
+    return TRUE;
+}

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include <win32/queue_hook.h>
 #include <win32/types.h>
 
 namespace win32 {
@@ -55,6 +56,9 @@ private:
 class MessageQueue {
 public:
     explicit MessageQueue(DWORD thread) : threadId(thread) {}
+    ~MessageQueue();
+    MessageQueue(const MessageQueue &) = delete;
+    MessageQueue &operator=(const MessageQueue &) = delete;
 
     const DWORD threadId;
     std::mutex lock;
@@ -69,7 +73,29 @@ public:
     bool quit = false;
     int quitCode = 0;
     bool retired = false;  // the thread has ended; nothing is accepted
+
+    // The descriptor watcher run inside the owner's waits (queue_hook.h),
+    // set once; its waits end when `hookWakeFd` is written, which happens
+    // only while the owner sleeps in the hook. Guarded by `lock`.
+    QlQueueHook *hook = nullptr;
+    int hookWakeFd = -1;  // lives as long as the queue
+    bool inHookWait = false;
+    bool hookKicked = false;
+    unsigned takenSinceLook = 0;  // messages taken since the hook last looked
 };
+
+// Called with queue.lock held after work was added for the owner: true
+// when wakeOwner must also end a wait in the hook.
+bool noteWork(MessageQueue &queue);
+// Called without the lock after noteWork: wakes the owner if it sleeps.
+void wakeOwner(MessageQueue &queue, bool kick);
+// The owner's wait for work until `due` (max: no limit), through the hook
+// when there is one. Called and returns with the lock held; the lock is let
+// go meanwhile, so the caller looks at the queue again.
+void waitForWork(MessageQueue &queue, std::unique_lock<std::mutex> &lock, Clock::time_point due);
+// The owner lets the hook look once without waiting (PeekMessage, and now
+// and then while messages keep coming). Same locking as waitForWork.
+void lookWithHook(MessageQueue &queue, std::unique_lock<std::mutex> &lock);
 
 // Which messages a GetMessage or PeekMessage takes.
 struct MessageFilter {

@@ -72,21 +72,29 @@ bool validFilterWindow(HWND hwnd)
     return false;
 }
 
+constexpr unsigned kTakenBetweenLooks = 64;
+
 // GetMessage (wait) and PeekMessage (no wait): true when *out was filled.
 bool retrieve(MSG *out, const MessageFilter &filter, bool remove, bool wait)
 {
     std::shared_ptr<MessageQueue> queue = currentQueue();
     std::unique_lock<std::mutex> lock(queue->lock);
+    // A queue that never runs dry still lets its hook look now and then.
+    if (queue->hook != nullptr && ++queue->takenSinceLook >= kTakenBetweenLooks) {
+        lookWithHook(*queue, lock);
+    }
+    bool looked = false;
     while (!fetch(*queue, lock, filter, remove, out)) {
         if (!wait) {
-            return false;
+            // What the hook would post now counts as queued.
+            if (queue->hook == nullptr || looked) {
+                return false;
+            }
+            lookWithHook(*queue, lock);
+            looked = true;
+            continue;
         }
-        Clock::time_point due = nextTimerDue(*queue, filter);
-        if (due == Clock::time_point::max()) {
-            queue->wake.wait(lock);
-        } else {
-            queue->wake.wait_until(lock, due);
-        }
+        waitForWork(*queue, lock, nextTimerDue(*queue, filter));
     }
     return true;
 }
@@ -100,21 +108,23 @@ LRESULT sendAcross(const Window &window, const MSG &msg)
     SentMessage sent;
     sent.msg = msg;
     sent.replyTo = self;
+    bool kick;
     {
         std::lock_guard<std::mutex> guard(window.queue->lock);
         if (window.queue->retired) {
             return 0;
         }
         window.queue->sent.push_back(&sent);
-        window.queue->wake.notify_one();
+        kick = noteWork(*window.queue);
     }
+    wakeOwner(*window.queue, kick);
     std::unique_lock<std::mutex> lock(self->lock);
     while (!sent.done) {
         if (!self->sent.empty()) {
             runSentMessages(*self, lock);
             continue;
         }
-        self->wake.wait(lock);
+        waitForWork(*self, lock, Clock::time_point::max());
     }
     return sent.result;
 }

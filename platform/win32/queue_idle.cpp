@@ -71,11 +71,7 @@ BOOL WINAPI QlWaitMessage(DWORD milliseconds)
         if (idle != INFINITE) {
             until = std::min(until, now + std::chrono::milliseconds(idle));
         }
-        if (until == win32::Clock::time_point::max()) {
-            queue->wake.wait(lock);
-        } else {
-            queue->wake.wait_until(lock, until);
-        }
+        win32::waitForWork(*queue, lock, until);
     }
 }
 

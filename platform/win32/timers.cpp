@@ -92,20 +92,24 @@ UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC callback
     }
     const UINT period = std::clamp(elapse, win32::kMinimumPeriod, win32::kMaximumPeriod);
     const auto interval = std::chrono::milliseconds(period);
-    std::lock_guard<std::mutex> guard(queue->lock);
-    win32::Timer *timer = win32::findTimer(*queue, hwnd, id);
-    if (timer == nullptr) {
-        if (hwnd == nullptr) {
-            id = win32::newThreadTimerId();
+    bool kick;
+    {
+        std::lock_guard<std::mutex> guard(queue->lock);
+        win32::Timer *timer = win32::findTimer(*queue, hwnd, id);
+        if (timer == nullptr) {
+            if (hwnd == nullptr) {
+                id = win32::newThreadTimerId();
+            }
+            queue->timers.push_back(win32::Timer{hwnd, id, interval, callback, {}});
+            timer = &queue->timers.back();
         }
-        queue->timers.push_back(win32::Timer{hwnd, id, interval, callback, {}});
-        timer = &queue->timers.back();
+        timer->period = interval;
+        timer->proc = callback;
+        timer->due = win32::Clock::now() + interval;
+        kick = win32::noteWork(*queue);
     }
-    timer->period = interval;
-    timer->proc = callback;
-    timer->due = win32::Clock::now() + interval;
     // The queue's thread may be asleep until an older, later expiry.
-    queue->wake.notify_one();
+    win32::wakeOwner(*queue, kick);
     return hwnd == nullptr || id != 0 ? id : 1;
 }
 

@@ -58,7 +58,7 @@ int Socket::async_select(void *window, unsigned message, long events) {
     if ((events & ~kKnownEvents) != 0) return fail(WSAEINVAL);
     if (events != 0 && !IsWindow(static_cast<HWND>(window))) return fail(WSAEINVAL);
     nonblocking_.store(true);
-    if (events != 0) watch();
+    if (events != 0) watch(window);
     std::scoped_lock lock(read_mutex_, send_mutex_);
     window_ = events != 0 ? window : nullptr;
     message_ = events != 0 ? message : 0;
@@ -74,8 +74,13 @@ int Socket::async_select(void *window, unsigned message, long events) {
     return 0;
 }
 
-void Socket::watch() {
-    if (!watched_.exchange(true)) Watcher::instance().watch(shared_from_this());
+void Socket::watch(void *window) {
+    if (window != nullptr) {
+        watched_.store(true);
+        Watcher::instance().watch(shared_from_this(), window);
+    } else if (!watched_.exchange(true)) {
+        Watcher::instance().watch(shared_from_this(), nullptr);
+    }
 }
 
 void Socket::shut() {

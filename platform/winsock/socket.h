@@ -56,7 +56,7 @@ public:
 
     // closesocket: no call reaches the socket after this.
     void shut();
-    // The watcher thread: the descriptor became ready (epoll bits).
+    // Its watcher: the descriptor became ready (epoll bits).
     void on_ready(uint32_t events);
 
 protected:
@@ -81,7 +81,9 @@ protected:
     virtual bool lingering_locked() { return false; }
     // Called once the stream is up (connect returned).
     void connected_locked();
-    void watch();
+    // Watched by the thread of `window` (see watcher.h), or by whoever
+    // watches it already, else the watcher thread.
+    void watch(void *window = nullptr);
     bool read_watched_locked() const { return registered(FD_READ | FD_CLOSE); }
 
     std::mutex read_mutex_;
