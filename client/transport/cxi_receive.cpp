@@ -160,6 +160,9 @@ Read readOnce(TransportStream* s, bool notified) {
 void cxiReceiveHandler(SOCKET socket, WORD event, WORD error) {
     TransportStream* s = cxiStreamOfSocket(socket);
     if (!s) return;
+    // A reader released here takes the receive lock first thing: it is woken
+    // once the lock is free, not while this thread still holds it.
+    QlHoldWakes();
     EnterCriticalSection(&s->receiveLock);
     if (event == FD_CLOSE) {
         cxiSetBroken(s);
@@ -174,6 +177,7 @@ void cxiReceiveHandler(SOCKET socket, WORD event, WORD error) {
     for (bool notified = true; !s->freeWhenIdle && !s->receive.stalled && readOnce(s, notified) == Read::more;)
         notified = false;
     LeaveCriticalSection(&s->receiveLock);
+    QlReleaseWakes();
     cxiLeaveHandler(s);
 }
 

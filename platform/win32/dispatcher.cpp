@@ -34,6 +34,7 @@ struct PendingWakes {
     static constexpr size_t kRoom = 32;
     std::atomic<uint32_t> *words[kRoom];
     size_t count = 0;
+    unsigned held = 0;  // depth of QlHoldWakes
 };
 thread_local PendingWakes pendingWakes;
 
@@ -98,6 +99,13 @@ DispatchGuard::DispatchGuard()
 DispatchGuard::~DispatchGuard()
 {
     dispatchLock().unlock();
+    if (pendingWakes.held == 0) {
+        wakePending();
+    }
+}
+
+void wakePending()
+{
     PendingWakes &pending = pendingWakes;
     for (size_t i = 0; i < pending.count; ++i) {
         futexWake(pending.words[i]);
@@ -168,6 +176,7 @@ DWORD waitForObjects(std::span<Waitable *const> objects, bool waitAll, DWORD mil
             object->addWaiter(&waiter);
         }
     }
+    wakePending();
     const timespec *until = milliseconds == INFINITE ? nullptr : &deadline;
     while (waiter.parked.load(std::memory_order_acquire) != 0) {
         if (!futexWait(waiter.parked, until)) {
@@ -200,6 +209,18 @@ bool hasDuplicates(std::span<Waitable *const> objects)
 }  // namespace win32
 
 extern "C" {
+
+void WINAPI QlHoldWakes(void)
+{
+    ++win32::pendingWakes.held;
+}
+
+void WINAPI QlReleaseWakes(void)
+{
+    if (win32::pendingWakes.held > 0 && --win32::pendingWakes.held == 0) {
+        win32::wakePending();
+    }
+}
 
 DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds)
 {

@@ -38,6 +38,10 @@ public:
     DispatchGuard &operator=(const DispatchGuard &) = delete;
 };
 
+// Wakes the waiters the calling thread's signals have satisfied so far;
+// called before the thread itself waits (see QlHoldWakes).
+void wakePending();
+
 // One waiting thread and the set it waits for; it lives on the waiter's
 // stack. Everything but `parked` is guarded by dispatchLock().
 struct Waiter {

@@ -9,6 +9,7 @@
 #include <win32/sync.h>
 #include <win32/window.h>
 
+#include "dispatcher.h"
 #include "thread_state.h"
 #include "window_internal.h"
 
@@ -113,6 +114,7 @@ void runHook(MessageQueue &queue, std::unique_lock<std::mutex> &lock, DWORD mill
 
 void waitForWork(MessageQueue &queue, std::unique_lock<std::mutex> &lock, Clock::time_point due)
 {
+    wakePending();
     if (queue.hook == nullptr) {
         if (due == Clock::time_point::max()) {
             queue.wake.wait(lock);

@@ -195,6 +195,7 @@ DWORD WINAPI GetCurrentThreadId(void)
 
 void WINAPI Sleep(DWORD milliseconds)
 {
+    win32::wakePending();
     if (milliseconds == 0) {
         sched_yield();
         return;

@@ -48,6 +48,14 @@ DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE *objects, BOOL waitAll,
                                     DWORD milliseconds);
 
+/* Stand-in extension: between QlHoldWakes and QlReleaseWakes (they nest)
+ * the threads that the calling thread's signals release are woken only at
+ * the end, so that a thread that releases a waiter while it still holds a
+ * lock the waiter takes next does not wake it only to block it again. A
+ * wait of the calling thread wakes what was held first. */
+void WINAPI QlHoldWakes(void);
+void WINAPI QlReleaseWakes(void);
+
 /* Threads. The handle becomes signalled when the thread's routine returns;
  * by then the thread's windows are gone and the mutexes it still owned are
  * abandoned. There is deliberately no TerminateThread: a thread killed
