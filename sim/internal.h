@@ -51,11 +51,16 @@ struct Connection {
     // `ending` once nothing more is taken, `ended` once the connection was
     // shut.
     std::mutex sendLock;
-    std::condition_variable sendChanged;
+    std::condition_variable sendChanged;  // work for the writer, or the end
+    std::condition_variable roomChanged;  // room in the queue, or the end
     std::deque<Outgoing> outgoing;
     size_t outgoingBytes = 0;
     bool ending = false;
     bool ended = false;
+    // A message is being sent (by the writer, or by the connection's own
+    // thread after a request), so the other leaves the queue alone.
+    bool writing = false;
+    std::thread::id server;  // the connection's own thread
     std::thread writer;
     // A flood of monitor events asked for by the last request; sent by the
     // connection's thread after the request, outside the switch's lock.
@@ -132,6 +137,11 @@ struct Simulator::Impl {
     bool sendPaced(Connection& c, const Bytes& message);
     bool enqueue(Connection& c, Outgoing message, bool paced);
     void write(Connection& c);
+    // Sends the front of the queue; called with sendLock held (let go
+    // meanwhile) and `writing` set.
+    void sendFront(Connection& c, std::unique_lock<std::mutex>& l);
+    // The connection's own thread sends what its request queued.
+    void sendQueued(Connection& c);
     // A `paced` answer waits for room in the queue (see sendPaced): only for
     // a connection's own thread, holding no lock that others need.
     Sent answer(Connection& c, uint16_t requestType, const MessageHeader& header,

@@ -161,6 +161,10 @@ void Simulator::Impl::reap() {
 // ---- One connection ---------------------------------------------------------
 
 void Simulator::Impl::serve(Connection& c) {
+    {
+        std::lock_guard<std::mutex> l(c.sendLock);
+        c.server = std::this_thread::get_id();
+    }
     Bytes message;
     Next next = Next::read;
     while (next == Next::read && readMessage(*c.spx, stopFd, message) == ReadResult::message) {
@@ -171,6 +175,7 @@ void Simulator::Impl::serve(Connection& c) {
         if (!whole) continue;
         if (Handler h = findHandler(c.source, view.header.messageClass, view.header.messageType))
             next = h(*this, c, view);
+        sendQueued(c);
         if (c.pendingFlood) floodMonitor(*this, c);
     }
     if (next == Next::closeWhenPeerDoes) waitForPeerClose(c);
@@ -181,6 +186,7 @@ void Simulator::Impl::serve(Connection& c) {
         std::lock_guard<std::mutex> l(c.sendLock);
         c.ending = true;
         c.sendChanged.notify_all();
+        c.roomChanged.notify_all();
     }
     c.writer.join();
     {
@@ -193,30 +199,46 @@ void Simulator::Impl::serve(Connection& c) {
 
 // The connection's writer: sends what is queued, in order, until the
 // connection ends or its thread is done with it and the queue is empty.
+// What a request of the connection itself queues, its own thread sends
+// (sendQueued), so an answer costs no wake-up of the writer.
 void Simulator::Impl::write(Connection& c) {
     std::unique_lock<std::mutex> l(c.sendLock);
     for (;;) {
-        c.sendChanged.wait(l, [&] { return !c.outgoing.empty() || c.ending || c.ended; });
+        c.sendChanged.wait(l, [&] { return (!c.outgoing.empty() && !c.writing) || c.ended ||
+                                           (c.ending && !c.writing); });
         if (c.ended || c.outgoing.empty()) return;
-        Outgoing o = std::move(c.outgoing.front());
-        c.outgoing.pop_front();
-        l.unlock();
-        const bool sent = o.bytes.empty() || c.spx->send(o.bytes.data(), o.bytes.size(), o.endOfMessage) == 0;
-        // A message that cannot go (one too long for a packet, a peer gone)
-        // ends the connection both ways, so its reader ends too.
-        if (o.abortAfter)
-            c.spx->abort();
-        else if (!sent)
-            ::shutdown(c.spx->fd(), SHUT_RDWR);
-        l.lock();
-        c.outgoingBytes -= o.bytes.size();
-        if (!sent || o.abortAfter) {
-            c.ended = true;
-            c.outgoing.clear();
-            c.outgoingBytes = 0;
-        }
-        c.sendChanged.notify_all();
+        sendFront(c, l);
     }
+}
+
+void Simulator::Impl::sendQueued(Connection& c) {
+    std::unique_lock<std::mutex> l(c.sendLock);
+    while (!c.writing && !c.ended && !c.outgoing.empty()) sendFront(c, l);
+}
+
+void Simulator::Impl::sendFront(Connection& c, std::unique_lock<std::mutex>& l) {
+    c.writing = true;
+    Outgoing o = std::move(c.outgoing.front());
+    c.outgoing.pop_front();
+    l.unlock();
+    const bool sent = o.bytes.empty() || c.spx->send(o.bytes.data(), o.bytes.size(), o.endOfMessage) == 0;
+    // A message that cannot go (one too long for a packet, a peer gone)
+    // ends the connection both ways, so its reader ends too.
+    if (o.abortAfter)
+        c.spx->abort();
+    else if (!sent)
+        ::shutdown(c.spx->fd(), SHUT_RDWR);
+    l.lock();
+    c.writing = false;
+    c.outgoingBytes -= o.bytes.size();
+    if (!sent || o.abortAfter) {
+        c.ended = true;
+        c.outgoing.clear();
+        c.outgoingBytes = 0;
+    }
+    c.roomChanged.notify_all();
+    // The writer is woken only when there is something for it to do.
+    if (!c.outgoing.empty() || c.ended || c.ending) c.sendChanged.notify_all();
 }
 
 // After a close confirmation: the client ends the connection once it has
@@ -281,7 +303,7 @@ bool Simulator::Impl::enqueue(Connection& c, Outgoing message, bool paced) {
     std::unique_lock<std::mutex> l(c.sendLock);
     const size_t bytes = message.bytes.size();
     auto fits = [&] { return c.outgoing.empty() || c.outgoingBytes + bytes <= kSendQueueBytes; };
-    if (paced) c.sendChanged.wait(l, [&] { return c.ending || c.ended || fits(); });
+    if (paced) c.roomChanged.wait(l, [&] { return c.ending || c.ended || fits(); });
     if (c.ending || c.ended) return false;
     if (!fits()) {
         std::fprintf(stderr, "qlsim: connection %u does not read (%zu bytes wait to be sent): dropped\n",
@@ -291,11 +313,14 @@ bool Simulator::Impl::enqueue(Connection& c, Outgoing message, bool paced) {
         c.outgoing.clear();
         c.outgoingBytes = 0;
         c.sendChanged.notify_all();
+        c.roomChanged.notify_all();
         return false;
     }
     c.outgoingBytes += bytes;
     c.outgoing.push_back(std::move(message));
-    c.sendChanged.notify_all();
+    // The connection's own thread sends it after the request (sendQueued);
+    // one that waits for room needs the writer.
+    if (paced || c.server != std::this_thread::get_id()) c.sendChanged.notify_all();
     return true;
 }
 

@@ -31,7 +31,8 @@ SpxConnection::Received SpxConnection::receive(void *buffer, size_t capacity, in
             return result;
         }
         const Fill fill = receiver_.fill(fd_, false);
-        if (fill == Fill::would_block && !ipxnet::wait_readable(fd_, timeout_ms)) {
+        // A zero wait needs no poll: the read just said nothing is there.
+        if (fill == Fill::would_block && (timeout_ms == 0 || !ipxnet::wait_readable(fd_, timeout_ms))) {
             result.timed_out = true;
             return result;
         }
