@@ -38,7 +38,9 @@ void add(int epoll_fd, int fd, uint64_t key, uint32_t events) {
 // the first member, so the queue's pointer to it is a pointer to this.
 struct Watcher::Poller {
     QlQueueHook hook;
-    Watcher *watcher = nullptr;
+    // Cleared when the watcher goes (the library is unloaded, the process
+    // ends) while the thread still waits: the hook then does nothing more.
+    std::atomic<Watcher *> watcher{nullptr};
     DWORD thread = 0;
     int epoll_fd = -1;
     int wake_fd = -1;  // the queue's, once added to epoll_fd
@@ -47,8 +49,14 @@ struct Watcher::Poller {
 };
 
 Watcher &Watcher::instance() {
-    static Watcher *watcher = new Watcher;
-    return *watcher;
+    static Watcher watcher;
+    return watcher;
+}
+
+Watcher::~Watcher() {
+    stop();
+    std::lock_guard lock(mutex_);
+    for (auto &[thread, poller] : pollers_) poller->watcher.store(nullptr);
 }
 
 bool Watcher::start_locked() {
@@ -82,7 +90,7 @@ int Watcher::epoll_for_locked(void *window) {
         if (epoll_fd >= 0) {
             auto *poller = new Poller;
             poller->hook = QlQueueHook{hook_wait, hook_dispatch, hook_detach};
-            poller->watcher = this;
+            poller->watcher.store(this);
             poller->thread = thread;
             poller->epoll_fd = epoll_fd;
             if (QlAttachQueueHook(hwnd, &poller->hook)) {
@@ -214,17 +222,18 @@ int Watcher::hook_wait(QlQueueHook *hook, int wake_fd, DWORD milliseconds) {
 
 void Watcher::hook_dispatch(QlQueueHook *hook) {
     auto *poller = reinterpret_cast<Poller *>(hook);
-    for (int i = 0; i < poller->ready; ++i)
-        poller->watcher->ready(poller->events[i].data.u64, poller->events[i].events);
+    if (Watcher *watcher = poller->watcher.load())
+        for (int i = 0; i < poller->ready; ++i)
+            watcher->ready(poller->events[i].data.u64, poller->events[i].events);
     poller->ready = 0;
 }
 
 // The window thread has ended: its sockets go to the watcher thread.
 void Watcher::hook_detach(QlQueueHook *hook) {
     auto *poller = reinterpret_cast<Poller *>(hook);
-    Watcher &watcher = *poller->watcher;
     std::vector<std::shared_ptr<Socket>> moved;  // let go after the lock
-    {
+    if (Watcher *alive = poller->watcher.load(); alive != nullptr) {
+        Watcher &watcher = *alive;
         std::lock_guard lock(watcher.mutex_);
         watcher.pollers_.erase(poller->thread);
         for (auto &[serial, entry] : watcher.sockets_)

@@ -15,6 +15,7 @@
 
 #include <sys/epoll.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -29,8 +30,6 @@ class Socket;
 
 class Watcher {
 public:
-    // Never destroyed: window threads may still wait in their hooks while
-    // the process exits.
     static Watcher &instance();
 
     // Watches the socket in the thread of `window` (nullptr: where it is
@@ -50,6 +49,7 @@ private:
     };
 
     Watcher() = default;
+    ~Watcher();
     bool start_locked();
     int epoll_for_locked(void *window);
     void add_locked(const std::shared_ptr<Socket> &socket, int epoll_fd);
