@@ -98,8 +98,8 @@ std::vector<int> StreamDetailsDialog::userRecords(const RecordList& set, int fro
 }
 
 std::string StreamDetailsDialog::line(const ConnectListEntry& e, int index, bool closed, CDC* dc,
-                                      const IntlFormat& format) const {
-    const Edges application = controlEdges(const_cast<StreamDetailsDialog&>(*this), kOpenApplication);
+                                      const IntlFormat& format) {
+    const Edges application = controlEdges(*this, kOpenApplication);
     std::string text = shortenToWidth(dc, fieldText(e.appName), application.right - application.left);
     text += "\t" + formatStreamTime(e.timeOpened, format);
     if (closed) text += "\t" + formatStreamTime(e.timeClosed, format);

@@ -51,8 +51,7 @@ private:
     // The places in `set` of the user's records, from `from` on while the
     // login stays the user's.
     std::vector<int> userRecords(const RecordList& set, int from) const;
-    std::string line(const ConnectListEntry& e, int index, bool closed, CDC* dc,
-                     const IntlFormat& format) const;
+    std::string line(const ConnectListEntry& e, int index, bool closed, CDC* dc, const IntlFormat& format);
     // Sends the drops and answers whether the Qserver confirmed them all.
     bool dropOpenStreams();
 

@@ -32,7 +32,7 @@ stream alice app=dialer qlink=2 opened=1783159200
 stream bob app=Agent qlink=3 opened=1772701620 trace=yes
 stream carol app=Agent qlink=2 opened=1772701620 closed=1783159200
 stream dave app=Recorder qlink=2 opened=1783159200 drop=no
-stream operator-of-the-night-shift app=Console qlink=2 opened=1783159200
+stream operator-of-the-night-shift app=Console qlink=9 opened=1783159200
 CONF
   for i in $(seq -w 1 14); do echo "stream u$i app=App$i qlink=2 opened=$((1780272000 + 10#$i * 60))"; done
 } >"$work/sim.conf"
@@ -155,7 +155,24 @@ click 2
 SCRIPT
 run long
 has long '"operator-of-the-nig\t1\t0\toperator-of-the-night-shift"'
-has long '["Console\t07/04 10:00\tPELMORA#LINK1#CSTA#ALPHA\t'
+has long '["Console\t07/04 10:00\t\t'  # through no listed Qlink: its column empty
+
+# The snap-in's own streams are listed and never dropped.
+{ opening "User Status"; cat <<'SCRIPT'; } >"$work/own.script"
+expect ADMIN\t2\t
+select 306 ADMIN
+click 219
+expect Stream Details : ADMIN
+click 1031
+click 1
+expect Drop of open streams for [ADMIN] is complete.
+click 1
+expect ADMIN\t2\t
+escape
+click 2
+SCRIPT
+run own
+[ "$(requests 11)" = 4 ] || { echo "drops sent: $(requests 11)"; exit 1; }  # dave's one before
 
 # ---- Message tracing: a user, a Qlink and a user's Qlink -------------------
 { opening "Message Tracing"; cat <<'SCRIPT'; } >"$work/trace.script"
