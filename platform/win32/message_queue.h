@@ -13,7 +13,17 @@
 
 namespace win32 {
 
-using Clock = std::chrono::steady_clock;
+// The clock of timers and GetTickCount: the steady clock, moved on by
+// whatever QlAdvanceTickCount added, so that a test can let a long timer
+// fall due at once.
+struct Clock {
+    using duration = std::chrono::steady_clock::duration;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<Clock>;
+    static constexpr bool is_steady = true;
+    static time_point now();
+};
 
 class MessageQueue;
 

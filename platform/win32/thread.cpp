@@ -11,6 +11,7 @@
 #include <win32/sync.h>
 
 #include "dispatcher.h"
+#include "message_queue.h"
 #include "thread_state.h"
 
 namespace win32 {
@@ -213,11 +214,10 @@ void WINAPI Sleep(DWORD milliseconds)
 
 DWORD WINAPI GetTickCount(void)
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    // Milliseconds since boot, wrapping every 49.7 days as callers expect.
-    uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<DWORD>(ms);
+    // Milliseconds since boot (and whatever a test added), wrapping every
+    // 49.7 days as callers expect.
+    auto since = win32::Clock::now().time_since_epoch();
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
 }  // extern "C"

@@ -231,6 +231,15 @@ void ScriptDriver::run(const std::string &line)
         deadline_ = GetTickCount() + kPatience;
     } else if (command == "show") {
         show(true);
+    } else if (command == "advance") {
+        // The program's clock moves on at once: its timers due by then fire.
+        std::string ms = takeArgument(rest);
+        char *end = nullptr;
+        unsigned long n = std::strtoul(ms.c_str(), &end, 10);
+        if (ms.empty() || *end != '\0' || n > 0x7FFFFFFFul) {
+            fail("no number of milliseconds \"" + ms + "\"");
+        }
+        QlAdvanceTickCount(static_cast<DWORD>(n));
     } else {
         fail("unknown command \"" + command + "\"");
     }

@@ -292,6 +292,45 @@ TEST(ModalDialog, WaitLetsTimersRunUntilTheProgramIsIdle)
     EXPECT_EQ(dialog.ticks, 3);
 }
 
+// A minute-long timer: the script moves the clock on instead of waiting.
+class MinuteDialog : public CDialog {
+public:
+    MinuteDialog() : CDialog(100) {}
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetTimer(1, 60000);
+        GetDlgItem(1)->EnableWindow(FALSE);
+        return TRUE;
+    }
+    afx_msg void OnTimer(UINT_PTR)
+    {
+        KillTimer(1);
+        GetDlgItem(1)->EnableWindow(TRUE);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MinuteDialog, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(ModalDialog, AdvanceLetsALongTimerFireWithoutWaiting)
+{
+    ScriptRun run("wait\nadvance 50000\nwait\nshow\nadvance 10000\nwait\nclick 1");
+    MinuteDialog dialog;
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    const std::string t = run.transcript();
+    // Ten seconds before the minute the button is still disabled.
+    const size_t shown = t.find("> show\n");
+    ASSERT_NE(shown, std::string::npos) << t;
+    EXPECT_NE(t.find("\"&OK\" disabled", shown), std::string::npos) << t;
+    EXPECT_GE(GetTickCount() - start, 60000u);
+}
+
 // A dialog that puts its slow work off to a timer, as a program does to be
 // seen first; on a loaded machine the timer is already due when the dialog
 // first waits for input, which the dialog here makes sure of.

@@ -114,4 +114,24 @@ TEST(Timer, SetFromAnotherThreadWakesTheWindowThread)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
+// A test moves the clock on instead of waiting: a minute-long timer falls
+// due at once, GetTickCount moves with it, and a timer not yet due stays so.
+TEST_F(TimerTest, AnAdvancedClockMakesALongTimerDueAtOnce)
+{
+    ASSERT_NE(SetTimer(hwnd_, 1, 60000, nullptr), 0u);
+    ASSERT_NE(SetTimer(hwnd_, 2, 120000, nullptr), 0u);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, hwnd_, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_GT(QlIdleTime(), 50000u);
+    const DWORD before = GetTickCount();
+    QlAdvanceTickCount(60000);
+    EXPECT_GE(GetTickCount() - before, 60000u);
+    EXPECT_EQ(QlIdleTime(), 0u);
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd_, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_FALSE(PeekMessageA(&msg, hwnd_, WM_TIMER, WM_TIMER, PM_REMOVE));
+    KillTimer(hwnd_, 1);
+    KillTimer(hwnd_, 2);
+}
+
 }  // namespace

@@ -159,6 +159,9 @@ BOOL WINAPI QlMessageQueued(void);
 /* Waits at most `milliseconds` for a message or a due timer of the calling
  * thread; TRUE when one is there. */
 BOOL WINAPI QlWaitMessage(DWORD milliseconds);
+/* Moves the clock of timers and GetTickCount `milliseconds` on at once, for
+ * tests: timers due by then fire at the next look at the queue. */
+void WINAPI QlAdvanceTickCount(DWORD milliseconds);
 /* A counter that grows with every change of any window's text, state or
  * position, so that a front end can tell that it must draw again. */
 DWORD WINAPI QlWindowChangeCount(void);
