@@ -5,7 +5,7 @@
 // picks one that no other network on this machine uses now, which tests
 // running side by side need. Prints "ready" (with "free": "ready OFFSET")
 // once it listens, then serves until SIGINT, SIGTERM or the end of
-// its standard input. With --log it also prints a line for each request it
+// its standard input, whose lines are commands ("alarm TEXT"). With --log it also prints a line for each request it
 // receives: where it came in and the request's name.
 #include "sim/simulator.h"
 
@@ -70,15 +70,41 @@ bool parseOffset(const char* text, uint16_t& out) {
     return true;
 }
 
-// Blocks until a stop signal arrives or standard input ends.
-void waitForEnd(int signals) {
+// One command read from standard input: "alarm TEXT" raises an alarm on
+// every open administration stream and prints how many it reached.
+void runCommand(qlsim::Simulator& sim, const std::string& line) {
+    if (line.empty()) return;
+    const size_t space = line.find(' ');
+    const std::string word = line.substr(0, space);
+    if (word == "alarm") {
+        const std::string text = space == std::string::npos ? std::string() : line.substr(space + 1);
+        std::printf("alarm %zu\n", sim.raiseAlarm(text));
+        std::fflush(stdout);
+        return;
+    }
+    std::fprintf(stderr, "qlsim: unknown command \"%s\"\n", word.c_str());
+}
+
+// Blocks until a stop signal arrives or standard input ends, running the
+// commands it reads meanwhile, a line each.
+void waitForEnd(int signals, qlsim::Simulator& sim) {
     pollfd fds[2] = {{signals, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    std::string pending;
     for (;;) {
         if (poll(fds, 2, -1) < 0) continue;
         if (fds[0].revents) return;
         if (fds[1].revents) {
             char buffer[256];
-            if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) return;
+            const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) return;
+            pending.append(buffer, size_t(n));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+                std::string line = pending.substr(0, end);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                runCommand(sim, line);
+            }
+            // A line without its end that is longer than any command: dropped.
+            if (pending.size() > 4096) pending.clear();
         }
     }
 }
@@ -128,7 +154,7 @@ int main(int argc, char** argv) {
     std::atomic<bool> stopLog{false};
     std::thread logger;
     if (log) logger = std::thread(logRequests, std::cref(*sim), std::cref(stopLog));
-    waitForEnd(signals);
+    waitForEnd(signals, *sim);
     stopLog = true;
     if (logger.joinable()) logger.join();
     sim->stop();

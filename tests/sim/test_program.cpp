@@ -64,6 +64,7 @@ public:
         while (read(output_, &c, 1) == 1 && c != '\n') line += c;
         return line;
     }
+    void write(const std::string& text) { ASSERT_EQ(::write(input_, text.data(), text.size()), ssize_t(text.size())); }
     void closeInput() {
         if (input_ >= 0) close(input_);
         input_ = -1;
@@ -138,6 +139,22 @@ TEST(SimProgram, LogNamesEachRequestAndWhereItCameIn) {
     request.streamType = cstaStream;
     ASSERT_TRUE(client->request(ACSNameSrvRequest_PDU, &request));
     EXPECT_EQ(started->firstLine(), "qlsim: name server: ACSNameSrvRequest");
+    started->closeInput();
+    EXPECT_EQ(started->exitStatus(5000), 0);
+}
+
+// Commands come a line each, also when a line arrives in pieces; an unknown
+// one is skipped and the next still runs. No stream listens here, so the
+// alarm reaches none.
+TEST(SimProgram, RaisesAnAlarmOnACommandLine) {
+    uint16_t offset = 0;
+    auto started = startReady(offset);
+    ASSERT_TRUE(started);
+    started->write("no-such-command\nala");
+    started->write("rm Qlink LINK1 down\n");
+    EXPECT_EQ(started->firstLine(), "alarm 0");
+    started->write("alarm\n");
+    EXPECT_EQ(started->firstLine(), "alarm 0");
     started->closeInput();
     EXPECT_EQ(started->exitStatus(5000), 0);
 }
