@@ -24,7 +24,7 @@ class NoUi : public SnapinUi {
 public:
     void showError(HWND, const ErrorReport&) override {}
     int runProgress(HWND, const std::string&) override { return IDCANCEL; }
-    void runAlarm(const std::string&, const std::string&) override {}
+    void runAlarm(const std::string&, const std::string&, int) override {}
 };
 
 NoUi noUi;
@@ -34,6 +34,10 @@ LRESULT CALLBACK eventWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (message == ew.eventMessage() && message != 0) return ew.onLibraryEvent(wParam, lParam);
     if (message == WM_TIMER) {
         ew.onTimer(wParam);
+        return 0;
+    }
+    if (message == EventWindow::kShowAlarmMessage) {
+        ew.onShowAlarm();
         return 0;
     }
     const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
@@ -102,6 +106,9 @@ void EventWindow::reset() {
     reportErrors = 1;
     completion = waitMode = 0;
     errorShown = false;
+    alarmPending = alarmDeferred_ = false;
+    pendingAlarm.clear();
+    pendingFurther = 0;
     expected_ = {};
     errorOwner = consoleMain = consolePage = nullptr;
     dropRecords();
@@ -255,18 +262,50 @@ void EventWindow::onAcsConf() {
     }
 }
 
+// An alarm is not shown here: its dialog's modal loop would run inside
+// this handler, and so inside any wait that took the event, which could then
+// not end before the administrator closed the dialog. It is posted and shown
+// once the loop that took it has returned to an ordinary one.
 void EventWindow::onQoamEvent() {
     if (currentHeader().messageType != QsrvAlarmInfoEvent_PDU || alarmTimer != 0) return;
     if (alarmWindow) {
-        SendMessageA(alarmWindow, WM_USER, 0, 0);  // one more alarm
+        SendMessageA(alarmWindow, kFurtherAlarmMessage, 0, 0);
+        return;
+    }
+    if (alarmPending) {
+        ++pendingFurther;  // counted by the dialog when it opens
         return;
     }
     const auto alarm = body<QsrvAlarmInfoEvent>(8);
-    const std::string text(alarm.message, strnlen(alarm.message, sizeof alarm.message));
+    pendingAlarm.assign(alarm.message, strnlen(alarm.message, sizeof alarm.message));
+    pendingFurther = 0;
+    alarmPending = true;
+    if (!PostMessageA(hwnd_, kShowAlarmMessage, 0, 0)) alarmPending = false;
+}
+
+void EventWindow::onShowAlarm() {
+    if (!alarmPending || alarmWindow) return;
+    // A wait's own loop dispatches only the event message, but a dialog
+    // opened inside a wait (an error report, the progress dialog) runs every
+    // message: the alarm then waits until no wait runs.
+    if (waitsRunning_ > 0 || progress_) {
+        alarmDeferred_ = true;
+        return;
+    }
+    alarmPending = false;
+    const std::string text = std::move(pendingAlarm);
+    const int further = pendingFurther;
+    pendingFurther = 0;
     const HWND owner = errorOwner;
-    ui_->runAlarm(qserverObject, text);
+    ui_->runAlarm(qserverObject, text, further);
     errorOwner = owner;
     alarmWindow = nullptr;
+}
+
+void EventWindow::resumeAlarm() {
+    if (!alarmDeferred_ || waitsRunning_ > 0 || progress_) return;
+    alarmDeferred_ = false;
+    if (alarmPending && hwnd_) PostMessageA(hwnd_, kShowAlarmMessage, 0, 0);
 }
 
 void EventWindow::onTimer(UINT_PTR id) {

@@ -51,7 +51,14 @@ public:
     ResultCode onLibraryEvent(WPARAM wParam, LPARAM lParam);
     void onTimer(UINT_PTR id);
     void onAlarmTimer();
+    // Shows the alarm that arrived last, once the handler that took it has
+    // returned: the posted kShowAlarmMessage.
+    void onShowAlarm();
     static constexpr UINT_PTR kProgressTimer = 0x5157;
+    // Sent to the open alarm dialog for each further alarm.
+    static constexpr UINT kFurtherAlarmMessage = WM_USER;
+    // Posted to this window when an alarm is to be shown.
+    static constexpr UINT kShowAlarmMessage = WM_APP + 0x51;
 
     // ---- Waiting --------------------------------------------------------
     // A local message loop that dispatches only the event message, blocking
@@ -109,6 +116,10 @@ public:
     int reportErrors = 1;
     HWND alarmWindow = nullptr;
     UINT_PTR alarmTimer = 0;
+    // An alarm taken but not shown yet, and the alarms that followed it.
+    bool alarmPending = false;
+    std::string pendingAlarm;
+    int pendingFurther = 0;
     int completion = 0;  // 0 pending, 1 done, 2 failed
     int waitMode = 0;    // 0 none, 1 WaitForCompletion, 2 progress dialog
     bool errorShown = false;
@@ -146,12 +157,15 @@ private:
     void copyOut(void* out, size_t size, size_t offset) const;
     void timedOut(StreamHandle stream);
     void freeRecordBlocks();
+    // Posts an alarm held back while a wait ran, once none runs.
+    void resumeAlarm();
 
     SnapinUi* ui_;
     HWND hwnd_ = nullptr;
     UINT eventMessage_ = 0;
     DWORD waitLimitMs_ = kDefaultWaitLimitMs;
     int waitsRunning_ = 0;
+    bool alarmDeferred_ = false;
     ExpectedReply expected_;
 
     alignas(8) uint8_t buffer_[kEventBufferSize] = {};

@@ -23,8 +23,9 @@ public:
     // `status`: on opening it calls EventWindow::progressOpened with its
     // window, on destruction progressClosed. Answers IDOK or IDCANCEL.
     virtual int runProgress(HWND parent, const std::string& status) = 0;
-    // Runs the AlarmDialog modally, without a parent.
-    virtual void runAlarm(const std::string& qserverObject, const std::string& text) = 0;
+    // Runs the AlarmDialog modally, without a parent; `further` alarms came
+    // after this one before it could be shown.
+    virtual void runAlarm(const std::string& qserverObject, const std::string& text, int further) = 0;
     // Runs the Create Object dialog modally over `parent`: -1 when
     // cancelled, else what CreateObjectModel::create ended it with.
     virtual int runCreateObject(HWND /*parent*/, CreateObjectModel&) { return -1; }

@@ -70,6 +70,7 @@ int EventWindow::waitForCompletion() {
         ui_->endWaitCursor();
     }
     if (late) timedOut(expected_.stream);
+    resumeAlarm();
     return completion;
 }
 
@@ -97,6 +98,7 @@ void EventWindow::progressClosed() {
         waitMode = 0;
         ui_->endWaitCursor();
     }
+    resumeAlarm();
 }
 
 std::string EventWindow::percentText() const {

@@ -3,6 +3,7 @@
 // the class library's windows.
 #include "admin/classes/classes.h"
 #include "admin/core/event_window.h"
+#include "admin/dialogs/alarm_dialog.h"
 #include "admin/dialogs/qserver_utility_dialog.h"
 #include "admin/dialogs/snapin_dialogs.h"
 #include "admin/glue/class_handler.h"
@@ -38,7 +39,13 @@ public:
         CreateObjectDialog dialog(CWnd::FromHandle(parent), model);
         return int(dialog.DoModal());
     }
-    void runAlarm(const std::string&, const std::string&) override {}
+    void runAlarm(const std::string& service, const std::string& text, int further) override {
+        AlarmDialog dialog(nullptr);
+        dialog.service = service.c_str();
+        dialog.alarmText = text.c_str();
+        dialog.further = further;
+        dialog.DoModal();
+    }
     void runQserverUtility(HWND parent) override {
         QserverUtilityDialog dialog(CWnd::FromHandle(parent));
         dialog.DoModal();

@@ -29,11 +29,18 @@ public:
 
     void showError(HWND, const qladmin::ErrorReport& r) override;
     int runProgress(HWND parent, const std::string& status) override;
-    void runAlarm(const std::string&, const std::string& text) override { alarms.push_back(text); }
+    void runAlarm(const std::string&, const std::string& text, int further) override {
+        alarms.push_back(text);
+        alarmFurther.push_back(further);
+        if (onAlarm) onAlarm();
+    }
     void showProgress(const std::string& p) override { percents.push_back(p); }
     void beginWaitCursor() override { ++waitCursor; }
     void endWaitCursor() override { --waitCursor; }
     std::vector<std::string> alarms;
+    std::vector<int> alarmFurther;
+    // Runs while the alarm dialog would be open.
+    std::function<void()> onAlarm;
 };
 
 class CoreTest : public ::testing::Test {

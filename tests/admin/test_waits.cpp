@@ -240,20 +240,88 @@ TEST_F(CoreTest, WithoutAnOamStreamNothingIsPolled) {
     EXPECT_EQ(ew.onLibraryEvent(0, 0), noMessage);
 }
 
-TEST_F(CoreTest, AlarmsShowUnlessSilencedOrAlreadyShown) {
-    connect();
+// Runs every message queued for the thread, as the console's own loop does.
+void runQueuedMessages() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+QsrvAlarmInfoEvent alarmOf(const char* text) {
     QsrvAlarmInfoEvent alarm{};
-    std::snprintf(alarm.message, sizeof alarm.message, "%s", "Qlink LINK1 down");
-    lib.deliver(ew.oamStream, qoamEvent, QsrvAlarmInfoEvent_PDU, alarm, 8);
-    ew.onLibraryEvent(0, 0);
-    ASSERT_EQ(ui.alarms.size(), 1u);
-    EXPECT_EQ(ui.alarms[0], "Qlink LINK1 down");
-    ew.alarmTimer = 1;  // silenced
-    lib.deliver(ew.oamStream, qoamEvent, QsrvAlarmInfoEvent_PDU, alarm, 8);
-    ew.onLibraryEvent(0, 0);
+    std::snprintf(alarm.message, sizeof alarm.message, "%s", text);
+    return alarm;
+}
+
+// An alarm that arrives during a wait is not shown inside it: the wait ends
+// with its reply, and the alarm comes up once the loop that took it is an
+// ordinary one again. Alarms after it, before it could be shown, are counted.
+TEST_F(CoreTest, AnAlarmDuringAWaitIsShownAfterTheWaitEnded) {
+    connect();
+    lib.onCall = [this](const Call& c) {
+        if (c.name != "qOamRequest") return answerHousekeeping(c);
+        lib.deliver(ew.oamStream, qoamEvent, QsrvAlarmInfoEvent_PDU, alarmOf("Qlink LINK1 down"), 8);
+        lib.deliver(ew.oamStream, qoamEvent, QsrvAlarmInfoEvent_PDU, alarmOf("Qlink LINK2 down"), 8);
+        const QsrvGetFileSizeConfEvent sizes{65536, 20480};
+        lib.deliver(ew.oamStream, qoamConf, QsrvGetFileSizeConfEvent_PDU, sizes);
+    };
+    EXPECT_EQ(QserverRequest(nullptr, QsrvGetFileSize_PDU, nullptr, waitReply, 0, nullptr), 0);
+    EXPECT_TRUE(ui.alarms.empty());
+    runQueuedMessages();
+    ASSERT_EQ(ui.alarms, std::vector<std::string>{"Qlink LINK1 down"});
+    EXPECT_EQ(ui.alarmFurther, std::vector<int>{1});
+    EXPECT_EQ(ew.alarmWindow, nullptr);
+}
+
+int furtherAlarms = 0;
+
+LRESULT CALLBACK fakeAlarmDialog(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == qladmin::EventWindow::kFurtherAlarmMessage) ++furtherAlarms;
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+// While the dialog is open further alarms only raise its count; while the
+// suppression timer runs they are dropped; its firing ends the suppression.
+TEST_F(CoreTest, AlarmsAreCountedWhileShownAndDroppedWhileSilenced) {
+    connect();
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = fakeAlarmDialog;
+    cls.lpszClassName = "FakeAlarmDialog";
+    RegisterClassA(&cls);
+    HWND dialog = CreateWindowA("FakeAlarmDialog", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    furtherAlarms = 0;
+    ui.onAlarm = [&] {
+        ew.alarmWindow = dialog;  // the dialog records its window when it opens
+        lib.deliver(ew.oamStream, qoamEvent, QsrvAlarmInfoEvent_PDU, alarmOf("second"), 8);
+        lib.deliver(ew.oamStream, qoamEvent, QsrvAlarmInfoEvent_PDU, alarmOf("third"), 8);
+        runQueuedMessages();  // the dialog's own modal loop
+        ew.alarmTimer = 1;    // OK with the box ticked
+    };
+    lib.deliver(ew.oamStream, qoamEvent, QsrvAlarmInfoEvent_PDU, alarmOf("first"), 8);
+    runQueuedMessages();
+    ASSERT_EQ(ui.alarms, std::vector<std::string>{"first"});
+    EXPECT_EQ(furtherAlarms, 2);
+    EXPECT_EQ(ew.alarmWindow, nullptr);
+
+    ui.onAlarm = nullptr;
+    lib.deliver(ew.oamStream, qoamEvent, QsrvAlarmInfoEvent_PDU, alarmOf("silenced"), 8);
+    runQueuedMessages();
     EXPECT_EQ(ui.alarms.size(), 1u);
+    EXPECT_EQ(furtherAlarms, 2);
     ew.onAlarmTimer();
     EXPECT_EQ(ew.alarmTimer, 0u);
+    lib.deliver(ew.oamStream, qoamEvent, QsrvAlarmInfoEvent_PDU, alarmOf("after"), 8);
+    runQueuedMessages();
+    EXPECT_EQ(ui.alarms, (std::vector<std::string>{"first", "after"}));
+    // Another event of the class never opens the dialog.
+    const uint8_t null = 0;
+    lib.deliver(ew.oamStream, qoamEvent, 4, null);
+    runQueuedMessages();
+    EXPECT_EQ(ui.alarms.size(), 2u);
+    DestroyWindow(dialog);
 }
 
 }  // namespace
