@@ -1,4 +1,6 @@
-// The Qserver's error log settings page: where the reports of each level go.
+// The Qserver's error log settings page: for each of the six levels of its
+// error reports, whether they go to the server console, the error log file
+// and alarm generation.
 #pragma once
 
 #include "admin/pages/qserver_page.h"
@@ -11,7 +13,10 @@ class ErrorLogPage : public QserverPage {
 public:
     explicit ErrorLogPage(QserverPageHost& host);
 
-    // The destination words FATAL to TRACE, built from the check values.
+    void ShowNoData() override;
+
+    // The destination words FATAL to TRACE, built from the check values;
+    // what the page does not show of a word it read goes back as it came.
     void destinations(Destinations& out) const;
 
     // One check value per check box, in the order of their ids
@@ -23,6 +28,19 @@ public:
     int errorAlarm = 0, errorConsole = 0, errorLog = 0;
     int fatalAlarm = 0, fatalConsole = 0, fatalLog = 0;
     int warningAlarm = 0, warningConsole = 0, warningLog = 0;
+
+    // The words as the Qserver reported them (only as many as it counted).
+    Destinations loaded{};
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    afx_msg void OnBoxClicked();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void clearChecks();
+    void showWords(const Destinations& words);
 };
 
 }  // namespace qladmin
