@@ -9,6 +9,7 @@
 // receives: where it came in and the request's name.
 #include "sim/simulator.h"
 
+#include "client/asn1/codec.h"
 #include "client/asn1/modules.h"
 #include "client/asn1/schema.h"
 
@@ -70,8 +71,45 @@ bool parseOffset(const char* text, uint16_t& out) {
     return true;
 }
 
+// The administration requests received so far, one a line: those of the
+// Qserver and the CSTA server with their values in value notation (they
+// carry settings only), those of the security database by name alone.
+void printRequests(const qlsim::Simulator& sim) {
+    for (const qlsim::ReceivedMessage& m : sim.received()) {
+        if (m.source != qlsim::Source::service || !m.wellFormed) continue;
+        const uint16_t cls = m.header.messageClass;
+        const ql::asn1::Module* module = cls == qoamRequest   ? &ql::asn1::qoam_unix_asn_tbl
+                                         : cls == csrvRequest ? &ql::asn1::csrv_asn_tbl
+                                         : cls == sdbRequest  ? &ql::asn1::sdb_asn_tbl
+                                                              : nullptr;
+        if (!module) continue;
+        const ql::asn1::Type* type = ql::asn1::pduType(*module, m.header.messageType);
+        const char* name = type && type->name ? type->name : "?";
+        std::string line = "request " + std::to_string(cls) + " " + std::to_string(m.header.messageType) + " " + name;
+        void* value = nullptr;
+        if (cls != sdbRequest && type &&
+            ql::asn1::decodePDUAlloc(*module, m.header.messageType, m.pdu.data(), m.pdu.size(), &value) ==
+                ql::asn1::CodecStatus::ok) {
+            char text[2048];
+            ql::asn1::BufferSink sink{text, sizeof text};
+            ql::asn1::printPDU(*module, m.header.messageType, value, ql::asn1::bufferSinkPrint, &sink);
+            ql::asn1::releasePDU(*module, m.header.messageType, value);
+            // One line, blanks collapsed.
+            for (const char* c = text; *c; ++c) {
+                const bool blank = *c == ' ' || *c == '\n';
+                if (!blank) line += *c;
+                else if (line.back() != ' ') line += ' ';
+            }
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    std::printf("requests end\n");
+    std::fflush(stdout);
+}
+
 // One command read from standard input: "alarm TEXT" raises an alarm on
-// every open administration stream and prints how many it reached.
+// every open administration stream and prints how many it reached;
+// "requests" prints the administration requests received.
 void runCommand(qlsim::Simulator& sim, const std::string& line) {
     if (line.empty()) return;
     const size_t space = line.find(' ');
@@ -82,6 +120,7 @@ void runCommand(qlsim::Simulator& sim, const std::string& line) {
         std::fflush(stdout);
         return;
     }
+    if (word == "requests" && space == std::string::npos) return printRequests(sim);
     std::fprintf(stderr, "qlsim: unknown command \"%s\"\n", word.c_str());
 }
 

@@ -155,6 +155,8 @@ TEST(SimProgram, RaisesAnAlarmOnACommandLine) {
     EXPECT_EQ(started->firstLine(), "alarm 0");
     started->write("alarm\n");
     EXPECT_EQ(started->firstLine(), "alarm 0");
+    started->write("requests\n");
+    EXPECT_EQ(started->firstLine(), "requests end");
     started->closeInput();
     EXPECT_EQ(started->exitStatus(5000), 0);
 }

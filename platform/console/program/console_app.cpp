@@ -73,7 +73,10 @@ protected:
         if (index != LB_ERR && index < int(pages_.size())) ::SendMessageA(pages_[index], PAGE_HELP, 0, 0);
     }
     void OnOK() override {
-        for (HWND page : pages_) ::SendMessageA(page, PAGE_SAVE, 0, 0);
+        // A page that cannot store what was typed (a number out of range,
+        // say) has told why; nothing is applied and the sheet stays open.
+        for (HWND page : pages_)
+            if (::SendMessageA(page, PAGE_SAVE, 0, 0) == 0) return;
         if (class_.callback(object_.c_str(), SNAPIN_APPLY, 0, 0) != 0) return;  // the sheet stays open
         closePages();
         CDialog::OnOK();
