@@ -80,18 +80,19 @@ BOOL ErrorLogPage::OnInitDialog() {
         ShowNoData();
         return TRUE;
     }
-    const auto info = replyBody<QsrvGetQsrvInfoConfEvent>();
-    // Only the words the reply counts are the Qserver's; the rest of the
-    // record is no setting of it.
-    loaded.count = std::min<decltype(loaded.count)>(info.destinations.count, kLevels);
-    std::copy_n(info.destinations.list, loaded.count, loaded.list);
-    showWords(loaded);
+    load(replyBody<QsrvGetQsrvInfoConfEvent>().destinations);
     UpdateData(FALSE);
     ownErrorReports();
     return TRUE;
 }
 
-void ErrorLogPage::showWords(const Destinations& words) {
+void ErrorLogPage::load(const Destinations& reply) {
+    // Only the words the reply counts are the Qserver's; the rest of the
+    // record is no setting of it.
+    loaded = {};
+    loaded.count = std::min<decltype(loaded.count)>(reply.count, kLevels);
+    std::copy_n(reply.list, loaded.count, loaded.list);
+    const Destinations& words = loaded;
     fatalLog = fatalAlarm = errorLog = errorAlarm = 1;
     const auto word = [&](int level) { return level < int(words.count) ? int(words.list[level]) : 0; };
     const auto has = [&](int level, int value) { return (word(level) & value) ? 1 : 0; };

@@ -15,6 +15,9 @@ public:
 
     void ShowNoData() override;
 
+    // Takes the words of a reply: the boxes show them, and what they hold
+    // beyond the boxes is kept for the apply.
+    void load(const Destinations& reply);
     // The destination words FATAL to TRACE, built from the check values;
     // what the page does not show of a word it read goes back as it came.
     void destinations(Destinations& out) const;
@@ -40,7 +43,6 @@ protected:
 
 private:
     void clearChecks();
-    void showWords(const Destinations& words);
 };
 
 }  // namespace qladmin
