@@ -74,7 +74,7 @@ struct QserverSettings {
     bool workStation = false, alarmNotify = false, sdbCheck = false;
     int16_t highWMark = 80;
     std::vector<int16_t> destinations = {1};
-    int32_t elogSize = 1024, mtrSize = 1024;
+    int32_t elogSize = 65536, mtrSize = 65536;
     int16_t maxTcpConns = 32;
     bool advertiseNS = true, supplementPDS = false, spxEnabled = true, tcpEnabled = false;
     int16_t tcpPort = 0x0FA0;

@@ -51,6 +51,14 @@ BOOL LogSizesPage::OnInitDialog() {
     return TRUE;
 }
 
+// A Qserver may report a size below the least the page takes; as long as
+// nobody touched the sizes that is no reason to refuse the apply of the
+// other pages, and nothing of this page is sent.
+int LogSizesPage::SaveData(WPARAM wParam, LPARAM lParam) {
+    if (!modified && !unsentChange) return 1;
+    return QserverPage::SaveData(wParam, lParam);
+}
+
 void LogSizesPage::OnSizeChanged() {
     if (!filling_) MarkModified();
 }

@@ -13,6 +13,8 @@ public:
     explicit LogSizesPage(QserverPageHost& host);
 
     void ShowNoData() override;
+    // Stores the sizes typed; an untouched page has nothing to store.
+    int SaveData(WPARAM wParam, LPARAM lParam) override;
 
     int32_t errorLogSize = kMinimumSize;      // edit 524
     int32_t messageTraceSize = kMinimumSize;  // edit 525

@@ -32,9 +32,10 @@ a 300 6001
 SDB
 cat >"$work/sim.conf" <<CONF
 service oam PELMORA#QSRV_OAM#OAM#ALPHA versions=1-5 auth=info auth-login=ADMIN conf-prefix=LQ
+service oam PELMORA#CSRV_OAM#OAM#ALPHA versions=1 auth=info auth-login=ADMIN conf-prefix=LQ
 user ADMIN
 sdb-context SDB.SALES
-qserver destinations=18:0:27 elog-size=65536 mtr-size=20480
+qserver destinations=18:0:27 elog-size=65536 mtr-size=4096
 bulk-dir $work/bulk
 close-linger 200
 CONF
@@ -48,6 +49,7 @@ export QL_IPX_PORT_OFFSET=$(sed -n 's/^ready //p' "$work/sim.out")
 cat >"$work/pages.script" <<'SCRIPT'
 type 11 open the pages of QLALPHA.SDB
 enter
+expect "Version Info"]
 # Bulk operations, each confirmed by the Qserver.
 select 100 Bulk Admin
 type 599 tmpl.sim
@@ -100,9 +102,15 @@ set 599 /tmp/escaped
 click 1020
 expect Create template failed - Invalid file name (586).
 click 1
-# One setting on each settings page; a size below the least is refused first.
+# One setting on each settings page. The log sizes page, untouched, holds
+# a size below its least and does not stand in the way.
 select 100 Error Log Settings
 uncheck 399
+click 1
+expect applied QLALPHA.SDB
+type 11 open the pages of QLALPHA.SDB
+enter
+expect "Version Info"]
 select 100 Log File Sizes
 set 525 10239
 click 1
@@ -111,7 +119,7 @@ click 1
 set 525 20480
 set 524 70000
 click 1
-expect applied
+expect applied QLALPHA.SDB
 click 2
 SCRIPT
 "$qlconsole" --demo --script "$work/pages.script" >"$work/con.out" 2>&1 || fail "the script did not run through"
@@ -129,8 +137,8 @@ grep -q "a 300 5001" "$work/bulk/upd.flt" || fail "the flat file was not built f
 grep -q 'request 22 .* SDBUpdatePdsDataBase' "$work/sim.out" || fail "no update request"
 
 # The settings as typed: FATAL's console box cleared, the bit the page does
-# not show (16) and the words it read kept; both sizes, one as loaded.
+# not show (16) and the words it read kept; both sizes as typed.
 grep -q 'QsrvSetErrLevelMask .*{ 25, 9, 27, 0, 0, 0 }' "$work/sim.out" || fail "the error log settings did not arrive as set"
 grep -q 'QsrvSetFileSize .*elogSize 70000, mtrSize 20480' "$work/sim.out" || fail "the log sizes did not arrive as typed"
-grep -q 'QsrvSetFileSize .*10239' "$work/sim.out" && fail "a refused size was sent"
+[ "$(grep -c 'QsrvSetFileSize' "$work/sim.out")" = 1 ] || fail "a size was sent that was not typed, or refused"
 echo ok
