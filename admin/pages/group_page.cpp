@@ -42,8 +42,20 @@ std::vector<std::string> GroupPage::listed() const {
     return out;
 }
 
+int GroupPage::SaveData(WPARAM wParam, LPARAM lParam) {
+    const int ok = SdbPage::SaveData(wParam, lParam);
+    saved_ = listed();
+    hasSaved_ = true;
+    return ok;
+}
+
 int GroupPage::storeMembers() {
-    const MemberChange change = memberChange(listed(), stored, eventWindow().sdbContext);
+    // Without the list or what it held, nothing is known to store: no
+    // member is taken away for a list that cannot be read.
+    const bool shown = members_.m_hWnd && ::IsWindow(members_.m_hWnd);
+    if (!shown && !hasSaved_) return 0;
+    const MemberChange change =
+        memberChange(shown ? listed() : saved_, stored, eventWindow().sdbContext);
     if (sendMemberChange(kind().fileType, kind().keyAttribute, name.GetString(), memberAttribute_, change, stored) != 0)
         return -1;
     unsentChange = 0;

@@ -26,10 +26,17 @@ public:
     // Sends the member change the list makes: 0, or -1 after a reported
     // failure (the page stays changed; `stored` says what the group holds).
     int storeMembers();
+    // PAGE_SAVE: the fields, and the list as it stands, for a store made
+    // after the page's window is gone.
+    int SaveData(WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
-    void beforeRead() override { stored.clear(); }
+    void beforeRead() override {
+        stored.clear();
+        saved_.clear();
+        hasSaved_ = false;
+    }
     void afterRead() override;
     // A value of the reply taken as a member.
     bool takeMember(std::string_view value);
@@ -47,6 +54,8 @@ private:
     void deleteSelected();
     std::vector<std::string> listed() const;
 
+    std::vector<std::string> saved_;  // the list at the last PAGE_SAVE
+    bool hasSaved_ = false;
     GroupControls controls_;
     SDBAttributeID memberAttribute_;
     unsigned memberClassString_;
