@@ -78,6 +78,17 @@ grep -q 'button      547 "CS&DI Info..." disabled' "$t" || fail "CSDI Info enabl
 # "&Reset" and "&OK" without a CSTA-server record: the two Qserver requests only.
 got=$(writes nocsrv | tr '\n' ' ')
 [ "$got" = "class 10 type 21 class 10 type 34 " ] || fail "written back without the CSTA server: $got"
+# ---- CSTA tracing of all Qlinks set by the CSTA server -----------------------
+{ cat "$dir/qlinks.conf"; echo "qserver csta-trace=yes"; } >"$work/tracing_all.conf"
+run "$work/tracing_all.conf" tracing_all
+shown() {  # the CSTA tracing page as the n-th "show" printed it
+  awk -v n="$1" '/^> show/ { k++ } k == n' "$work/tracing_all.out" | sed -n '/group       603/,/check      1011/p'
+}
+grep -q 'check      1009 "CS&TA Messages" checked' <<<"$(shown 1)" || fail "CSTA all not read from the CSTA server"
+grep -q 'list       1005 .* disabled' <<<"$(shown 1)" || fail "the Qlink list starts enabled under CSTA all"
+grep -q 'group       603 .* disabled' <<<"$(shown 1)" || fail "the Qlink group starts enabled under CSTA all"
+grep -q 'list       1005 .* disabled' <<<"$(shown 2)" && fail "clearing CSTA all left the Qlink list disabled"
+
 # ---- The Qlinks' resources refused: reported, no data on the page ---------
 { cat "$dir/qlinks.conf"; echo "qserver failing=32"; } >"$work/failing.conf"
 run "$work/failing.conf" failing
