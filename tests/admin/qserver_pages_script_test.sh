@@ -49,7 +49,7 @@ export QL_IPX_PORT_OFFSET=$(sed -n 's/^ready //p' "$work/sim.out")
 cat >"$work/pages.script" <<'SCRIPT'
 type 11 open the pages of QLALPHA.SDB
 enter
-expect "Version Info"]
+expect Version Info"]
 # Bulk operations, each confirmed by the Qserver.
 select 100 Bulk Admin
 type 599 tmpl.sim
@@ -110,7 +110,7 @@ click 1
 expect applied QLALPHA.SDB
 type 11 open the pages of QLALPHA.SDB
 enter
-expect "Version Info"]
+expect Version Info"]
 select 100 Log File Sizes
 set 525 10239
 click 1
