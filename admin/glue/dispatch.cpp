@@ -127,9 +127,10 @@ LONG DispatchClassMessage(ClassHandler& h, LPCSTR objectName, UINT message, LPAR
     }
     case SNAPIN_APPLY: return h.ApplyPages();
     case SNAPIN_DELETE: {
+        // A refusal is told to the console too, so that it keeps the object
+        // whose deletion the class refused and reported.
         MainWindowAttached attached;
-        h.CheckDelete();
-        return 0;
+        return h.CheckDelete() != 0 ? 0 : -1;
     }
     case SNAPIN_MOVE: {
         MainWindowAttached attached;

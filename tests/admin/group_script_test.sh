@@ -109,6 +109,7 @@ type 11 delete Any Device
 enter
 expect The [Any Device] PBX Device Group object may not be deleted.
 click 1
+expect delete refused
 type 11 move ANY PBX to OU.SDB.SALES
 enter
 expect The [ANY PBX] Qserver PBX object may not be moved.
@@ -118,6 +119,7 @@ type 11 delete ANY PBX
 enter
 expect The [ANY PBX] Qserver PBX object may not be deleted.
 click 1
+expect delete refused
 click 2
 SCRIPT
 run builtin
@@ -137,7 +139,7 @@ run builtin
   echo "click 1"; echo "expect rename refused"
   echo "type 11 delete PELMORA#LINK1#CSTA#ALPHA"; echo enter
   echo "expect Qlink [PELMORA#LINK1#CSTA#ALPHA] is actively registered with a Qserver and may not be modified."
-  echo "click 1"
+  echo "click 1"; echo "expect delete refused"
   echo "click 2"
 } >"$work/qlinks.script"
 run qlinks

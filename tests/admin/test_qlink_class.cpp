@@ -153,7 +153,7 @@ TEST_F(QlinkClass, ARegisteredQlinkIsNeitherRenamedNorDeleted) {
     EXPECT_FALSE(contains(t, "Rename Qlink")) << t;
     {
         ScriptRun run("expect " + refusal + "\nclick 1");
-        EXPECT_EQ(send("Qserver Service", object.c_str(), SNAPIN_DELETE), 0);
+        EXPECT_EQ(send("Qserver Service", object.c_str(), SNAPIN_DELETE), -1) << "the console keeps it";
         EXPECT_TRUE(contains(run.transcript(), "\"Application Error\"")) << run.transcript();
     }
     EXPECT_TRUE(storedValues(qlinkFile, "PELMORA#LINK1#CSTA#ALPHA", 500));
@@ -162,7 +162,7 @@ TEST_F(QlinkClass, ARegisteredQlinkIsNeitherRenamedNorDeleted) {
     create("FREE", "LINK", "ALPHA");
     {
         ScriptRun run("");
-        EXPECT_EQ(send("Qserver Service", "FREE#LINK#CSTA#ALPHA.SDB.SALES", SNAPIN_DELETE), 0);
+        EXPECT_EQ(send("Qserver Service", "FREE#LINK#CSTA#ALPHA.SDB.SALES", SNAPIN_DELETE), 0) << "allowed";
         EXPECT_FALSE(contains(run.transcript(), "===")) << run.transcript();
     }
 }
@@ -172,7 +172,7 @@ TEST_F(QlinkClass, WithoutAQserverRenameAndDeleteSayHowToConnect) {
     std::string t;
     EXPECT_EQ(rename("A#B#CSTA#C.SDB.SALES", "expect No active Quillon Server connection\nclick 1", t), -1) << t;
     ScriptRun run("expect No active Quillon Server connection\nclick 1");
-    EXPECT_EQ(send("Qserver Service", "A#B#CSTA#C.SDB.SALES", SNAPIN_DELETE), 0);
+    EXPECT_EQ(send("Qserver Service", "A#B#CSTA#C.SDB.SALES", SNAPIN_DELETE), -1);
 }
 
 TEST_F(QlinkClass, TheOperationsMaskFollowsTheServiceType) {
