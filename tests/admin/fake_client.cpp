@@ -66,11 +66,12 @@ ResultCode getEventPoll(StreamHandle, void* buffer, uint16_t* size, PrivateData*
     return 0;
 }
 
-ResultCode qOam(StreamHandle h, InvokeID, uint16_t type, const void*) {
-    return record({"qOamRequest", h, type, "", "", 0});
+ResultCode qOam(StreamHandle h, InvokeID, uint16_t type, const void* data) {
+    const ResultCode rc = record({"qOamRequest", h, type, "", "", 0, data});
+    return fake().refusedQoam && type == fake().refusedQoam ? streamError : rc;
 }
-ResultCode cOam(StreamHandle h, InvokeID, uint16_t type, const void*) {
-    return record({"cOamRequest", h, type, "", "", 0});
+ResultCode cOam(StreamHandle h, InvokeID, uint16_t type, const void* data) {
+    return record({"cOamRequest", h, type, "", "", 0, data});
 }
 ResultCode sdbOpen(StreamHandle h, InvokeID, const char* context, const char*) {
     return record({"sdbOpenConnection", h, 1, context ? context : "", "", 0});

@@ -26,6 +26,7 @@ struct Call {
     std::string text;       // ServerID, context, ...
     std::string text2;      // the API version of an open
     SDBConnectionID connID = 0;
+    const void* data = nullptr;  // an administration request's record, while onCall runs
 };
 
 class FakeClient {
@@ -41,6 +42,8 @@ public:
     ResultCode pollFailure = 0;
     // What the next open answers (0: a new handle).
     ResultCode openFailure = 0;
+    // The qoam request type qOamRequest refuses (recorded, answered -9).
+    uint16_t refusedQoam = 0;
 
     // Queues an event of the stream whose body (`size` bytes) starts at
     // `offset` of the event buffer, and announces it.

@@ -198,6 +198,28 @@ TEST_F(QserverConsole, TheInformationPageShowsTheQserverAndItsChangesArriveInOrd
     EXPECT_EQ(defaultQserver(), "");  // cleared, so written empty
 }
 
+// A naming format the page has no choice for, with TCP / IP on: neither
+// button, the address not editable, and both sent back as they came.
+TEST_F(QserverConsole, AnUnknownNamingFormatIsKept) {
+    startSim("qserver tcp=yes tcp-address=10.9.8.7 name-format=7\n");
+    int status = 0;
+    const std::string t = runConsole(std::string(kOpenPages) +
+                                         "check 108\n"
+                                         "click 1\n"
+                                         "expect applied QLALPHA.SDB\n"
+                                         "click 2\n",
+                                     status);
+    ASSERT_EQ(status, 0) << t;
+    EXPECT_NE(t.find("edit        292 \"10.9.8.7\" disabled"), std::string::npos) << t;
+    EXPECT_NE(t.find("radio       582 \"&Host Name\"\n  radio       583 \"&IP Address\"\n"), std::string::npos) << t;
+    const auto sent = after(qoamRequests(), QsrvGetAboutInfo_PDU);
+    ASSERT_EQ(sent.size(), 6u);
+    const auto tcp = sent[4].as<QsrvSetTcpOptions>();
+    EXPECT_EQ(tcp.tcpNameFormat, 7);
+    EXPECT_TRUE(tcp.tcpEnabled);
+    EXPECT_STREQ(tcp.tcpAddress, "10.9.8.7");
+}
+
 TEST_F(QserverConsole, PagesLeftAsLoadedSendNothingAndTheVersionsAreListed) {
     startSim("component 7.0 Core\ncomponent 1234567890123456789 Long version\n");
     int status = 0;
