@@ -26,6 +26,7 @@ qlink PELMORA#QSRV_OAM#OAM#ALPHA
 qlink PELMORA#LINK1#CSTA#ALPHA
 qlink PELMORA#LINK2#CSTA#ALPHA
 qlink PELMORA#NSRV#NSRV#ALPHA
+qlink PELMORA#ZLINK#CSTA#ALPHA
 stream alice app=Dialer qlink=2 opened=1783155900
 stream ALICE app=Wallboard qlink=3 opened=1783125000
 stream alice app=dialer qlink=2 opened=1783159200
@@ -179,7 +180,7 @@ run own
 show
 select 287 u01
 click 601
-select 284 PELMORA#LINK2
+select 284 PELMORA#ZLINK
 click 603
 select 287 *bob
 expect *PELMORA#LINK2#CSTA#ALPHA
@@ -191,12 +192,13 @@ escape
 click 2
 SCRIPT
 run trace
-# Neither service entry gets a row of its own.
-has trace 'list        284 "" ["PELMORA#LINK1#CSTA#ALPHA", "PELMORA#LINK2#CSTA#ALPHA"]'
+# Neither service entry gets a row of its own; ZLINK's row stands for its own
+# record, though the two service records sort before it.
+has trace 'list        284 "" ["PELMORA#LINK1#CSTA#ALPHA", "PELMORA#LINK2#CSTA#ALPHA", "PELMORA#ZLINK#CSTA#ALPHA"]'
 has trace '"*bob"'
 # u01 traced on its Qlink, bob's one Qlink no longer.
 has trace 'list        288 "" ["PELMORA#LINK2#CSTA#ALPHA"]'
-has trace '["PELMORA#LINK1#CSTA#ALPHA", "*PELMORA#LINK2#CSTA#ALPHA"]'
+has trace '["PELMORA#LINK1#CSTA#ALPHA", "PELMORA#LINK2#CSTA#ALPHA", "*PELMORA#ZLINK#CSTA#ALPHA"]'
 
 { opening "Message Tracing"; cat <<'SCRIPT'; } >"$work/traced.script"
 show
@@ -206,7 +208,7 @@ SCRIPT
 run traced
 has traced '"*u01"'
 has traced '"bob"'
-has traced '["PELMORA#LINK1#CSTA#ALPHA", "*PELMORA#LINK2#CSTA#ALPHA"]'
+has traced '["PELMORA#LINK1#CSTA#ALPHA", "PELMORA#LINK2#CSTA#ALPHA", "*PELMORA#ZLINK#CSTA#ALPHA"]'
 # One request for the Qlink, one for u01's stream, one for bob's.
 [ "$(requests 5)" = 3 ] || { echo "trace requests: $(requests 5)"; exit 1; }
 
@@ -223,7 +225,7 @@ run stop
 run traced
 [ "$(requests 5)" = 4 ] || { echo "trace requests: $(requests 5)"; exit 1; }
 lacks traced '"*u01"'
-has traced '["PELMORA#LINK1#CSTA#ALPHA", "PELMORA#LINK2#CSTA#ALPHA"]'
+has traced '["PELMORA#LINK1#CSTA#ALPHA", "PELMORA#LINK2#CSTA#ALPHA", "PELMORA#ZLINK#CSTA#ALPHA"]'
 
 # Trace All: one request for every stream; the Qserver reports it at the
 # next opening, where the per-user and per-Qlink lists start disabled.
