@@ -49,7 +49,8 @@ protected:
 
 private:
     // The places in `set` of the user's records, from `from` on while the
-    // login stays the user's.
+    // login stays the user's; with a negative `from`, the first run of them
+    // wherever it starts.
     std::vector<int> userRecords(const RecordList& set, int from) const;
     std::string line(const ConnectListEntry& e, int index, bool closed, CDC* dc, const IntlFormat& format);
     // Sends the drops and answers whether the Qserver confirmed them all.
