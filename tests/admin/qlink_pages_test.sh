@@ -63,9 +63,11 @@ grep -q '"\\tPELMORA#LINK1#CSTA#ALPHA", "C\\tPELMORA#link9#CSTA#ALPHA", "\\tPELM
   fail "the per-Qlink tracing did not arrive as set"
 [ "$(grep -c 'class 25 type 11$' "$work/trace.sim")" = 3 ] || fail "not two per-Qlink requests and one stop"
 grep -q 'check      1009 "CS&TA Messages" disabled' "$t" || fail "Stop Tracing left the other boxes enabled"
-# What the last opening of the page shows, however long the other pages are.
-awk '/^> select 100 CSTA Server Tracing/ { last = "" } { last = last $0 "\n" } END { printf "%s", last }' "$t" |
-  grep -q '"\\tPELMORA#link9#CSTA#ALPHA"' || fail "Stop Tracing did not stop link9's tracing"
+# What the last opening of the page shows, however long the other pages are
+# (kept in a file: a grep -q that leaves a pipe early would fail the writer).
+awk '/^> select 100 CSTA Server Tracing/ { last = "" } { last = last $0 "\n" } END { printf "%s", last }' "$t" \
+  >"$work/trace.last"
+grep -q '"\\tPELMORA#link9#CSTA#ALPHA"' "$work/trace.last" || fail "Stop Tracing did not stop link9's tracing"
 
 # ---- No CSTA server: string 262, no data on that page, the others work ----
 grep -v CSRV_OAM "$dir/qlinks.conf" >"$work/nocsrv.conf"
