@@ -16,11 +16,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench_streams.h"
 #include "wire_sizes.h"
@@ -75,14 +81,46 @@ void makeCallRoundTrip(benchmark::State& state) {
     }
 }
 
+// The socket-window thread: the one thread of the process, besides the
+// main thread, that the library has started before any stream is opened.
+pid_t socketWindowThread = 0;
+
+void findSocketWindowThread() {
+    std::vector<pid_t> others;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(tasks))
+            if (const pid_t tid = std::atoi(e->d_name); tid > 0 && tid != getpid()) others.push_back(tid);
+        closedir(tasks);
+    }
+    if (others.size() == 1) socketWindowThread = others[0];
+}
+
+// CPU time of another thread of this process, in microseconds.
+double threadCpuUs(pid_t tid) {
+    const clockid_t clock = static_cast<clockid_t>((~static_cast<unsigned>(tid) << 3) | 6);
+    timespec t{};
+    if (clock_gettime(clock, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 void makeAndClear(benchmark::State& state) {
     const int i = state.thread_index();
     const StreamHandle h = streamOf(i);
     const std::string from = device(2 * i), to = device(2 * i + 1);
     ConnectionID call{};
+    // What the socket-window thread spends on each message it receives
+    // (two a cycle), and the rate of cycles that alone would allow.
+    double cpuBefore = 0;
+    if (i == 0 && socketWindowThread) cpuBefore = threadCpuUs(socketWindowThread);
     for (auto _ : state)
         if (!h || !make(h, from, to, call) || !clear(h, call)) return state.SkipWithError("call failed");
     state.SetItemsProcessed(state.iterations());
+    if (i == 0 && socketWindowThread) {
+        const double messages = 2.0 * static_cast<double>(state.iterations()) * state.threads();
+        const double perMessage = (threadCpuUs(socketWindowThread) - cpuBefore) / messages;
+        state.counters["swt_us_per_message"] = perMessage;
+        state.counters["swt_cap_per_second"] = perMessage > 0 ? 1e6 / (2 * perMessage) : 0;
+    }
 }
 
 void monitorFlood(benchmark::State& state) {
@@ -154,6 +192,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_wire: run it through bench/compare_wire\n");
         return 2;
     }
+    findSocketWindowThread();
     const WireSizes sizes = wireSizes();
     std::fprintf(stderr, "frames: make call %zu/%zu, clear call %zu/%zu, monitor event %zu bytes\n", sizes.makeCall,
                  sizes.makeCallConf, sizes.clearCall, sizes.clearCallConf, sizes.monitorEvent);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include <win32/windows.h>
 
@@ -166,6 +168,42 @@ TEST(Wait, TimeOutIsKeptAndAnyReturnsTheLowestSignalledIndex)
     EXPECT_EQ(WaitForMultipleObjects(3, set, TRUE, 0), WAIT_TIMEOUT);
     SetEvent(a);
     EXPECT_EQ(WaitForMultipleObjects(3, set, TRUE, 0), WAIT_OBJECT_0);
+}
+
+// A signal may satisfy a wait just as its time runs out: every count is
+// still taken exactly once, by a waiter that reports it or left behind.
+TEST(Wait, CountsReleasedWhileWaitsTimeOutAreNeitherLostNorTakenTwice)
+{
+    // Many short waits, most of them timing out, and releases spread over
+    // them, so that some release meets a wait at its end.
+    constexpr int kReleases = 2000;
+    constexpr int kWaiters = 16;
+    Handle semaphore(CreateSemaphoreA(nullptr, 0, kReleases, nullptr));
+    std::atomic<int> taken{0};
+    std::atomic<bool> done{false};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < kWaiters; ++i) {
+        waiters.emplace_back([&] {
+            while (!done.load()) {
+                if (WaitForSingleObject(semaphore, 1) == WAIT_OBJECT_0) {
+                    ++taken;
+                }
+            }
+        });
+    }
+    for (int i = 0; i < kReleases; ++i) {
+        ASSERT_TRUE(ReleaseSemaphore(semaphore, 1, nullptr));
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    done = true;
+    for (auto &t : waiters) {
+        t.join();
+    }
+    int left = 0;
+    while (WaitForSingleObject(semaphore, 0) == WAIT_OBJECT_0) {
+        ++left;
+    }
+    EXPECT_EQ(taken.load() + left, kReleases);
 }
 
 TEST(Wait, BadArgumentsFail)

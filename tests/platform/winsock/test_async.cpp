@@ -116,6 +116,25 @@ TEST_F(AsyncTest, WouldBlockIsFollowedByExactlyOneFdWrite) {
     EXPECT_EQ(send(client_, message.data(), 4000, 0), 4000);
 }
 
+// The window's thread sees its sockets inside its waits for messages; one
+// that always finds a message waiting still sees them now and then.
+TEST_F(AsyncTest, AThreadThatNeverRunsOutOfMessagesStillGetsFdRead) {
+    constexpr UINT kFiller = WM_USER + 8;
+    select(FD_READ);
+    server_sends("busy");
+    bool seen = false;
+    MSG msg;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+        ASSERT_TRUE(PostMessageA(window_.handle(), kFiller, 0, 0));
+        ASSERT_EQ(GetMessageA(&msg, window_.handle(), 0, 0), TRUE);
+        seen = msg.message == NoticeWindow::kMessage && WSAGETSELECTEVENT(msg.lParam) == FD_READ;
+        if (i % 100 == 99) Sleep(1);  // the data may still be on its way
+    }
+    EXPECT_TRUE(seen);
+    while (PeekMessageA(&msg, window_.handle(), kFiller, kFiller, PM_REMOVE)) {
+    }
+}
+
 TEST_F(AsyncTest, FdCloseFollowsTheLastMessage) {
     select(FD_READ | FD_CLOSE);
     server_sends("bye");
