@@ -61,13 +61,26 @@ std::vector<Command> moveInList(const ControlView &c, int index, const Key &key)
     return {{Command::Select, index, at}};
 }
 
+// How many visible controls carry the mnemonic `letter` (lower case).
+int carriers(const WindowView &window, char letter)
+{
+    int n = 0;
+    for (const ControlView &c : window.controls) {
+        n += c.visible && mnemonicOf(c.text) == letter ? 1 : 0;
+    }
+    return n;
+}
+
 // Alt with a letter: the next control (after the focus, wrapping) whose
 // caption carries it. A label or group box hands the focus on to the
-// control after it.
+// control after it. A button is pressed only when no other control carries
+// the letter (a page's "&Add..." beside its sheet's "&Apply"): otherwise the
+// letter moves the focus from one to the next, and Space presses it.
 std::vector<Command> mnemonic(const WindowView &window, char letter)
 {
     int count = static_cast<int>(window.controls.size());
     letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    const bool unique = carriers(window, letter) == 1;
     for (int step = 1; step <= count; ++step) {
         int index = (std::max(window.focus, -1) + step + count) % count;
         const ControlView &c = window.controls[index];
@@ -88,6 +101,9 @@ std::vector<Command> mnemonic(const WindowView &window, char letter)
         case ControlKind::RadioButton:
             if (!c.enabled) {
                 return {};
+            }
+            if (!unique) {
+                return {{Command::Focus, index}};
             }
             return {{Command::Focus, index}, {Command::Click, index}};
         default:

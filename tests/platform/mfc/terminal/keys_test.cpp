@@ -196,6 +196,15 @@ TEST(Interpret, AltWithAMnemonicReachesItsControl)
         {"the label of a hidden field leads nowhere", 3, {Key::Alt, 'p'}, {}},
         {"an unknown letter does nothing", 3, {Key::Alt, 'z'}, {}},
     });
+
+    // Two buttons carrying one letter: the letter only moves the focus from
+    // one to the other, so that neither is pressed by mistake.
+    w.controls[12].enabled = true;
+    w.controls[12].text = "&Dismiss";
+    check(w, {
+        {"the next carrier gets the focus", 3, {Key::Alt, 'd'}, {{Command::Focus, 11}}},
+        {"and then the one after it", 11, {Key::Alt, 'd'}, {{Command::Focus, 12}}},
+    });
 }
 
 }  // namespace
