@@ -68,8 +68,18 @@ set 599 new.sim
 set 549 upd.flt
 type 551 upd.err
 check 552
+# Switching the operation keeps what was typed and ticked.
+click 1016
+click 1015
+expect 552 "&Stop processing on non-fatal errors?" checked
+expect 550 "nightly" disabled
 click 1020
 expect The requested Bulk Admin operation has been successfully completed.
+click 1
+# A refusal of the Qserver is one report and no completion.
+set 599 missing.sim
+click 1020
+expect SDB update failed - File not present (554).
 click 1
 click 1023
 set 599 old.flt
