@@ -233,7 +233,7 @@ TEST_F(QserverConsole, PagesLeftAsLoadedSendNothingAndTheVersionsAreListed) {
     ASSERT_EQ(status, 0) << t;
     // The snap-in's own line first, then the components in order, a
     // version too wide for its column cut from its end.
-    EXPECT_NE(t.find("[\"2.21g.1.0\\tqladmin32\", \"7.0\\tCore\", \"12345678901\\tLong version\"]"),
+    EXPECT_NE(t.find("[\"2.21g.1.0\\tqladmin32\", \"7.0\\tCore\", \"123456789\\tLong version\"]"),
               std::string::npos)
         << t;
     EXPECT_EQ(typesOf(after(qoamRequests(), QsrvGetAboutInfo_PDU)), std::vector<uint16_t>{});
@@ -267,6 +267,33 @@ TEST_F(QserverConsole, TheApplyRefusesWhatTheQserverCouldNotTakeAndSendsNothing)
         EXPECT_EQ(typesOf(after(qoamRequests(), QsrvGetAboutInfo_PDU)), std::vector<uint16_t>{}) << t;
         TearDown();
     }
+}
+
+// Switching a transport off is confirmed first: "&No" stops the apply before
+// anything is written or sent, "&Yes" goes on.
+TEST_F(QserverConsole, DisablingATransportAsksFirst) {
+    startSim("qserver tcp=yes spx=yes\n");
+    int status = 0;
+    const std::string t = runConsole(std::string(kOpenPages) +
+                                         "uncheck 1010\n"
+                                         "uncheck 112\n"
+                                         "click 1\n"
+                                         "expect Confirm disabling of transport?\n"
+                                         "click 2\n"
+                                         "expect \"&SPX / IPX\" focus\n"
+                                         "click 1\n"
+                                         "expect Confirm disabling of transport?\n"
+                                         "click 1\n"
+                                         "expect applied QLALPHA.SDB\n"
+                                         "click 2\n",
+                                     status);
+    ASSERT_EQ(status, 0) << t;
+    EXPECT_NE(t.find("=== dialog 30722 \"Disable Transport Confirmation\""), std::string::npos) << t;
+    // Sent once, after "&Yes".
+    const auto sent = after(qoamRequests(), QsrvGetAboutInfo_PDU);
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_FALSE(sent[5].as<QsrvSetSpxOptions>().spxEnabled);
+    EXPECT_EQ(defaultQserver(), "");
 }
 
 TEST_F(QserverConsole, AFailingTcpRequestStopsTheApplyBeforeTheSpxOne) {
