@@ -136,7 +136,9 @@ LRESULT QserverHandler::SelectPageInHost(const CString& title, bool& sent) {
     if (!host) return 0;
     const HWND list = ::GetDlgItem(host, 100);
     const LRESULT found = ::SendMessageA(list, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(LPCSTR(title)));
-    if (::SendMessageA(list, LB_SETCURSEL, WPARAM(found), 0) == 0) return 0;
+    // The selection answers the index chosen: the first tab's is 0, and it
+    // is brought to the front like every other.
+    if (::SendMessageA(list, LB_SETCURSEL, WPARAM(found), 0) == LB_ERR) return 0;
     sent = true;
     const LPARAM lParam = 0x10000 + LPARAM(uintptr_t(list) & 0xFFFF);
     return ::SendMessageA(host, WM_COMMAND, 100, lParam);

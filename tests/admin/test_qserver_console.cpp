@@ -253,18 +253,25 @@ TEST_F(QserverConsole, TheApplyRefusesWhatTheQserverCouldNotTakeAndSendsNothing)
         {"", "set 585 40000\n", "must be a number from 0 to 32767"},
         {"", "uncheck 112\n", "At least one Transport Layer (SPX / IPX or TCP / IP) must be enabled"},
     };
+    // The page the apply stops on comes to the front, whichever tab was shown.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.changes);
         startSim(c.settings);
         int status = 0;
         const std::string t = runConsole(std::string(kOpenPages) + c.changes +
+                                             "select 100 Version Info\n"
                                              "click 1\n"
                                              "expect " + c.message + "\n"
-                                             "click 1\n" +
+                                             "click 1\n"
+                                             "expect \"Information\", \"Error Log Settings\"\n"
+                                             "show\n" +
                                              std::string(kCloseAndExit),
                                          status);
         EXPECT_EQ(status, 0) << t;
         EXPECT_EQ(typesOf(after(qoamRequests(), QsrvGetAboutInfo_PDU)), std::vector<uint16_t>{}) << t;
+        const std::string last = t.substr(t.rfind("> show"));
+        EXPECT_NE(last.find("\"Version Info\"] sel=0"), std::string::npos) << last;
+        EXPECT_NE(last.find("  page          0 \"\"\n  static       -1 \"Name:\""), std::string::npos) << last;
         TearDown();
     }
 }
@@ -277,6 +284,7 @@ TEST_F(QserverConsole, DisablingATransportAsksFirst) {
     const std::string t = runConsole(std::string(kOpenPages) +
                                          "uncheck 1010\n"
                                          "uncheck 112\n"
+                                         "select 100 Version Info\n"
                                          "click 1\n"
                                          "expect Confirm disabling of transport?\n"
                                          "click 2\n"

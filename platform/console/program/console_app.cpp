@@ -64,6 +64,16 @@ protected:
             ::SendMessageA(pages_[i], WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
         }
     }
+    // A snap-in selects a tab as the console's interface has it: the list
+    // box's id alone in wParam, the notification (LBN_SELCHANGE) in the
+    // high word of lParam beside the low 16 bits of its window.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (wParam == CONSOLE_TAB_LIST && HIWORD(lParam) == LBN_SELCHANGE) {
+            OnTab();
+            return TRUE;
+        }
+        return CDialog::OnCommand(wParam, lParam);
+    }
     afx_msg void OnTab() {
         const int index = tabs_.GetCurSel();
         if (index != LB_ERR) showPage(index);
