@@ -10,6 +10,7 @@ constexpr int kMinField = 4;
 constexpr int kListRowsMin = 3;
 constexpr int kListRowsMax = 6;
 constexpr int kMultiLineRows = 3;
+constexpr int kReadOnlyRowsMax = 10;  // a text to read grows up to these
 constexpr int kButtonGap = 2;
 
 // One line of the layout (a list box or a wrapped text may be taller).
@@ -58,6 +59,10 @@ int fieldHeight(const ControlView &c)
 {
     if (c.kind == ControlKind::ListBox) {
         return std::clamp(static_cast<int>(c.items.size()), kListRowsMin, kListRowsMax);
+    }
+    if (c.kind == ControlKind::Edit && c.multiLine && c.readOnly) {
+        const int lines = static_cast<int>(wrapText(c.text, fieldWidth(c)).size());
+        return std::clamp(lines, kMultiLineRows, kReadOnlyRowsMax);
     }
     if (c.kind == ControlKind::Edit && c.multiLine) {
         return kMultiLineRows;

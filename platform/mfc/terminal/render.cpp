@@ -65,14 +65,15 @@ void drawLabel(const Painter &p, const Rect &r, const ControlView &c, const std:
 }
 
 // An edit shows its end when its text is longer than the field, so that the
-// caret (always after the text) stays in view.
+// caret (always after the text) stays in view; a read-only text of several
+// lines is there to be read and shows its beginning.
 void drawEdit(const Painter &p, const Rect &r, const ControlView &c, bool focused)
 {
     uint8_t attr = stateAttr(c, focused);
     char pad = c.readOnly ? ' ' : '_';
     if (c.multiLine) {
         std::vector<std::string> lines = wrapText(c.text, r.width);
-        int first = std::max(0, static_cast<int>(lines.size()) - r.height);
+        int first = c.readOnly ? 0 : std::max(0, static_cast<int>(lines.size()) - r.height);
         for (int i = 0; i < r.height; ++i) {
             int at = first + i;
             std::string line = at < static_cast<int>(lines.size()) ? lines[at] : std::string();

@@ -276,4 +276,28 @@ TEST(Drawing, ListEntriesLineUpUnderTheirTabStops)
     EXPECT_NE(joined(draw(w, 12, 60)).find("12/19 08:04   SUPERVISOR"), std::string::npos);
 }
 
+// A read-only text of several lines (an error's details) is there to be
+// read: it shows from its beginning and takes the rows it needs, within
+// bounds; an edit being typed into keeps its end in view.
+TEST(Drawing, AReadOnlyTextOfSeveralLinesShowsItsBeginning)
+{
+    std::string text;
+    for (int i = 1; i <= 6; ++i) {
+        text += "line" + std::to_string(i) + "\n";
+    }
+    WindowView w;
+    tui::ControlView details = tuitest::control(1, tui::ControlKind::Edit, text.c_str());
+    details.multiLine = true;
+    details.readOnly = true;
+    w.controls = {details};
+    std::string screen = joined(draw(w, 24, 70));
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_NE(screen.find("line" + std::to_string(i)), std::string::npos) << screen;
+    }
+    w.controls[0].readOnly = false;
+    screen = joined(draw(w, 24, 70));
+    EXPECT_EQ(screen.find("line1"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("line6"), std::string::npos) << screen;
+}
+
 }  // namespace
