@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 namespace qlsim {
 namespace {
@@ -597,6 +598,20 @@ Next qoamRequestHandler(Impl& s, Connection& c, const FrameView& v) {
 
 // An alarm to every open administration stream while alarm notification
 // is on.
+namespace {
+
+// "PELMORA#CSRV_OAM#OAM#ALPHA": the service part names the CSTA server's
+// administration (letters compared without regard to case, as ServerIDs are).
+bool isCsrvService(const std::string& serverID) {
+    const size_t first = serverID.find('#');
+    if (first == std::string::npos) return false;
+    const size_t second = serverID.find('#', first + 1);
+    const std::string part = serverID.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    return strcasecmp(part.c_str(), "CSRV_OAM") == 0;
+}
+
+}  // namespace
+
 size_t Simulator::raiseAlarm(const std::string& message) {
     Impl& s = *impl_;
     {
@@ -606,9 +621,12 @@ size_t Simulator::raiseAlarm(const std::string& message) {
     std::vector<std::shared_ptr<Connection>> streams;
     {
         std::lock_guard<std::mutex> l(s.lock);
+        // The Qserver's administration streams, not the CSTA server's: its
+        // administration speaks another module and has no alarms.
         for (const auto& c : s.connections)
             if (!c->finished && c->open && c->source == Source::service &&
-                s.config.services[c->service].streamType == oamStream)
+                s.config.services[c->service].streamType == oamStream &&
+                !isCsrvService(s.config.services[c->service].serverID))
                 streams.push_back(c);
     }
     MessageHeader h{};

@@ -351,6 +351,22 @@ TEST(QoamAlarms, AnAlarmReachesEveryAdministrationStreamOnlyWhileNotificationIsO
     }
 }
 
+// The CSTA server's administration stream has no alarms: one alarm is one
+// event at the administrator's, not a second on that stream.
+TEST(QoamAlarms, TheCstaServersStreamGetsNone) {
+    auto sim = startSim(oamConfig(0, 4) + "service oam PELMORA#CSRV_OAM#OAM#QSIM\nqserver alarm-notify=yes\n");
+    ASSERT_TRUE(sim);
+    Admin admin(*sim);
+    auto csrv = openStream(*sim, "PELMORA#CSRV_OAM#OAM#QSIM", oamStream);
+    ASSERT_TRUE(admin.stream.open() && csrv);
+    EXPECT_EQ(sim->raiseAlarm("Qlink PBX0 is down"), 1u);
+    OamMessage alarm;
+    ASSERT_TRUE(admin.stream.receive(alarm));
+    EXPECT_EQ(alarm.header.messageType, QsrvAlarmInfoEvent_PDU);
+    Bytes message;
+    EXPECT_EQ(csrv->receive(message, 200), SpxClient::Got::timedOut);
+}
+
 // ---- The CSTA server and the driver -------------------------------------------------
 
 TEST(CsrvTracing, StopEndsTheServersAndEveryQlinksTracing) {
