@@ -87,6 +87,9 @@ void EventWindow::progressOpened(HWND dialog) {
     ui_->beginWaitCursor();
     progress_ = dialog;
     waitMode = 2;
+    // A new series starts at 0%, whatever an earlier one (perhaps broken
+    // off) reached.
+    if (!collecting_) progressDone_ = progressTotal_ = 0;
     if (hwnd_) SetTimer(hwnd_, kProgressTimer, waitLimitMs_, nullptr);
     ui_->showProgress(percentText());
 }

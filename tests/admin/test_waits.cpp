@@ -160,6 +160,15 @@ TEST_F(PartsTest, PartsAreGatheredInArrivalOrder) {
     // An empty list is one part with nothing in it.
     ASSERT_EQ(request({{0, 0}}), 0);
     EXPECT_EQ(ew.takeRecords().count, 0);
+
+    // After a series broken off at 60%, the next dialog opens at 0%.
+    ASSERT_EQ(request({{2, 3}, {5, 2}}), -1);
+    ui.percents.clear();
+    ASSERT_EQ(request({{0, 1}}), 0);
+    EXPECT_EQ(ui.percents.front(), "Percent Complete: 0%");
+    const EventWindow::RecordSet last = ew.takeRecords();
+    GlobalFree(last.pointers);
+    GlobalFree(last.block);
 }
 
 // A part that does not continue the series the first one announced ends
