@@ -1,6 +1,7 @@
 // The pointer checks beside a plain copy of the same bytes, on a buffer on
-// the stack, with few and with many mappings in the process (a walk of the
-// mapping list would grow with their number; the probes must not).
+// the stack (second argument 0: no probe needed) and on the heap (1: one
+// probe a page), with few and with many mappings in the process (a walk of
+// the mapping list would grow with their number; the probes must not).
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -54,10 +55,21 @@ template <typename Check>
 void runCheck(benchmark::State &state, Check check)
 {
     ExtraMappings extra(static_cast<int>(state.range(0)));
-    char buffer[kBytes] = "PELMORA#QSRV";
+    char onStack[kBytes] = "PELMORA#QSRV";
+    std::vector<char> onHeap(onStack, onStack + kBytes);
+    char *buffer = state.range(1) ? onHeap.data() : onStack;
     for (auto _ : state) {
         benchmark::DoNotOptimize(buffer);
         benchmark::DoNotOptimize(check(buffer));
+    }
+}
+
+template <typename Check>
+void runCode(benchmark::State &state, Check check)
+{
+    ExtraMappings extra(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(check(nullptr));
     }
 }
 
@@ -78,15 +90,15 @@ void BM_IsBadStringPtr(benchmark::State &state)
 
 void BM_IsBadCodePtr(benchmark::State &state)
 {
-    runCheck(state, [](char *) { return IsBadCodePtr(reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&GetTickCount))); });
+    runCode(state, [](char *) { return IsBadCodePtr(reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&GetTickCount))); });
 }
 
 }  // namespace
 
 BENCHMARK(BM_Memcpy);
-BENCHMARK(BM_IsBadReadPtr)->Arg(0)->Arg(2000);
-BENCHMARK(BM_IsBadWritePtr)->Arg(0)->Arg(2000);
-BENCHMARK(BM_IsBadStringPtr)->Arg(0)->Arg(2000);
+BENCHMARK(BM_IsBadReadPtr)->ArgsProduct({{0, 2000}, {0, 1}});
+BENCHMARK(BM_IsBadWritePtr)->ArgsProduct({{0, 2000}, {0, 1}});
+BENCHMARK(BM_IsBadStringPtr)->ArgsProduct({{0, 2000}, {0, 1}});
 BENCHMARK(BM_IsBadCodePtr)->Arg(0)->Arg(2000);
 
 BENCHMARK_MAIN();

@@ -15,8 +15,13 @@
 //  - code: the address must lie in an executable segment of a loaded
 //    module and be readable; code made at run time, outside every module,
 //    is judged from the kernel's mapping list.
+// A range on the calling thread's live stack (from its current frame up to
+// the stack's top) needs no probe: the frames above are using those pages,
+// so they are mapped and writable. Callers often pass buffers of their own
+// frames, so this saves a system call on most checks.
 #include <errno.h>
 #include <link.h>
+#include <pthread.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -89,6 +94,38 @@ Probe everyPage(uintptr_t begin, uintptr_t last, WordProbe probeWord)
     }
 }
 
+// The calling thread's stack, looked up once per thread; high is 0 when
+// it could not be.
+struct StackBounds {
+    uintptr_t low = 0;
+    uintptr_t high = 0;
+    bool known = false;
+};
+thread_local StackBounds threadStack;
+
+// The top of the live stack when `begin` lies on it, else 0.
+[[gnu::noinline]] uintptr_t liveStackTop(uintptr_t begin)
+{
+    StackBounds &stack = threadStack;
+    if (!stack.known) {
+        stack.known = true;
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            void *low = nullptr;
+            size_t size = 0;
+            if (pthread_attr_getstack(&attributes, &low, &size) == 0) {
+                stack.low = reinterpret_cast<uintptr_t>(low);
+                stack.high = stack.low + size;
+            }
+            pthread_attr_destroy(&attributes);
+        }
+    }
+    // This frame lies below every frame of the callers.
+    const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    const bool onStack = stack.high != 0 && frame >= stack.low && frame < stack.high;
+    return onStack && begin >= frame && begin < stack.high ? stack.high : 0;
+}
+
 bool judgedByMappings(uintptr_t begin, uintptr_t last, Access access)
 {
     return win32::mappedRunEnd(begin, last, access) > last;
@@ -103,6 +140,8 @@ bool rangeAccessible(const void *pointer, UINT_PTR bytes, Access access)
     if (begin == 0 || bytes - 1 > UINTPTR_MAX - begin)
         return false;
     uintptr_t last = begin + (bytes - 1);
+    if (const uintptr_t top = liveStackTop(begin); top != 0 && last < top)
+        return true;
     Probe probe = access == Access::Write ? everyPage(begin, last, wordWritable)
                                           : everyPage(begin, last, wordReadable);
     if (probe == Probe::Unavailable)
@@ -134,6 +173,13 @@ Probe textReadable(uintptr_t begin, UINT_PTR maxChars)
 {
     uintptr_t at = begin;
     UINT_PTR left = maxChars;
+    if (const uintptr_t top = liveStackTop(begin); top != 0) {
+        size_t n = static_cast<size_t>(std::min<uintptr_t>(left, top - begin));
+        if (std::memchr(reinterpret_cast<const void *>(begin), 0, n))
+            return Probe::Good;
+        at += n;
+        left -= n;
+    }
     while (left > 0) {
         if (at == 0)
             return Probe::Bad;  // ran off the top of the address space
