@@ -112,9 +112,17 @@ tui::WindowView terminalView(const WindowView &window, std::vector<HWND> *contro
     if (controls != nullptr) {
         controls->clear();
     }
+    HWND hiddenPage = nullptr;
     for (const ControlView &c : window.controls) {
         if (c.kind == "page") {
-            continue;  // its controls follow it
+            // Its controls follow it. Those of a page not shown (another
+            // tab of a sheet) take no room, so the shown page stands where
+            // the person looks, not below all the others.
+            hiddenPage = c.visible ? nullptr : c.hwnd;
+            continue;
+        }
+        if (hiddenPage != nullptr && GetParent(c.hwnd) == hiddenPage) {
+            continue;
         }
         bool known = false;
         tui::ControlView view = controlView(c, known);
