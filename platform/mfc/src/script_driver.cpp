@@ -145,6 +145,26 @@ bool ScriptDriver::keepWaiting()
     return true;
 }
 
+// A program may do start-up work in loops of its own before it shows its
+// first window (a console connecting to its server, say), and those loops
+// ask for input too: the script's first command waits for a window to act
+// on, as a person would, up to the usual patience.
+bool ScriptDriver::awaitingFirstWindow()
+{
+    if (line_ != 0 || activeWindow() != nullptr) {
+        return false;
+    }
+    DWORD now = GetTickCount();
+    if (firstWindowDeadline_ == 0) {
+        firstWindowDeadline_ = now + kPatience;
+    }
+    if (static_cast<int32_t>(now - firstWindowDeadline_) >= 0) {
+        return false;  // the script meets what there is
+    }
+    QlWaitMessage(50);
+    return true;
+}
+
 void ScriptDriver::idle()
 {
     show();
@@ -157,6 +177,9 @@ void ScriptDriver::idle()
         return;
     }
     if (pending_ != Pending::None && keepWaiting()) {
+        return;
+    }
+    if (awaitingFirstWindow()) {
         return;
     }
     for (;;) {

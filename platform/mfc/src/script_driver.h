@@ -30,6 +30,8 @@ private:
     bool onScreen(const std::string &text);
     // Keeps waiting for `wait` or `expect`; false once it is over.
     bool keepWaiting();
+    // True while the first command still waits for the program's first window.
+    bool awaitingFirstWindow();
     void run(const std::string &line);
     [[noreturn]] void fail(const std::string &why, int code = 2);
 
@@ -40,6 +42,7 @@ private:
     Pending pending_ = Pending::None;
     std::string expected_;
     DWORD deadline_ = 0;
+    DWORD firstWindowDeadline_ = 0;  // 0 until the first command is due
     UINT helpShown_ = QlHelpRequestCount();
 };
 

@@ -83,6 +83,21 @@ TEST(ModalDialog, ScriptTypesIntoTheFieldsAndEnterPressesOk)
               "> enter\n");
 }
 
+// A program's own loop may ask for input before its first window shows
+// (start-up work): the script's first command waits for that window
+// instead of failing on a control that is not there yet.
+TEST(ModalDialog, TheFirstCommandWaitsForTheProgramsFirstWindow)
+{
+    ScriptRun run("type 101 carol\nenter");
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 200) {
+        mfc::frontEnd()->idle();
+    }
+    LoginDialog dialog;
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_STREQ(dialog.user, "CAROL");
+}
+
 TEST(ModalDialog, EscapeCancelsWithoutReadingTheFields)
 {
     ScriptRun run("type 101 bob\nescape");
