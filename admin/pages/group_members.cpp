@@ -1,8 +1,8 @@
 #include "admin/pages/group_members.h"
 
 #include "admin/core/requests.h"
+#include "admin/core/stream_records.h"
 
-#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,8 +22,6 @@ std::string memberOf(const std::string& entry, const std::string& suffix) {
         m.resize(m.size() - suffix.size());
     return m;
 }
-
-bool sameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 // One request with `values` of `member`: the insert or the delete.
 int sendValues(bool adding, SDBFileType fileType, SDBAttributeID key, const std::string& name,
@@ -56,7 +54,7 @@ MemberChange memberChange(const std::vector<std::string>& edited, const std::vec
         if (std::find(editedMembers.begin(), editedMembers.end(), storedMembers[i]) != editedMembers.end()) continue;
         // One request takes every value of that text away.
         const bool listed = std::any_of(change.remove.begin(), change.remove.end(),
-                                        [&](const std::string& r) { return sameText(r, stored[i]); });
+                                        [&](const std::string& r) { return sameName(r, stored[i]); });
         if (!listed) change.remove.push_back(stored[i]);
     }
     return change;
@@ -69,7 +67,7 @@ int sendMemberChange(SDBFileType fileType, SDBAttributeID key, const std::string
         if (sendValues(false, fileType, key, name, member, change.remove.begin() + std::ptrdiff_t(at), n) != 0)
             return -1;
         for (size_t i = at; i < at + n; ++i)
-            std::erase_if(stored, [&](const std::string& s) { return sameText(s, change.remove[i]); });
+            std::erase_if(stored, [&](const std::string& s) { return sameName(s, change.remove[i]); });
     }
     for (size_t at = 0; at < change.add.size(); at += kMembersPerRequest) {
         const size_t n = std::min(kMembersPerRequest, change.add.size() - at);
