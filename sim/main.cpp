@@ -5,7 +5,8 @@
 // picks one that no other network on this machine uses now, which tests
 // running side by side need. Prints "ready" (with "free": "ready OFFSET")
 // once it listens, then serves until SIGINT, SIGTERM or the end of
-// its standard input, whose lines are commands ("alarm TEXT"). With --log it also prints a line for each request it
+// its standard input, whose lines are commands ("alarm TEXT", "requests",
+// "failure SERVICE [ERROR]"). With --log it also prints a line for each request it
 // receives: where it came in and the request's name.
 #include "sim/simulator.h"
 
@@ -20,10 +21,14 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <strings.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -107,9 +112,30 @@ void printRequests(const qlsim::Simulator& sim) {
     std::fflush(stdout);
 }
 
+// "failure SERVICE [ERROR]": the server's ACSUniversalFailureEvent with
+// ERROR (0 unless given) on the newest open connection of the service
+// (ServerID, letters compared without regard to case); prints "failure ID",
+// the connection's identifier, or "failure 0" when none is open.
+void sendFailure(qlsim::Simulator& sim, const std::string& arguments) {
+    std::istringstream in(arguments);
+    std::string service;
+    int32_t error = 0;
+    if (!(in >> service) || (!(in >> error) && !in.eof()) || !(in >> std::ws).eof()) {
+        std::fprintf(stderr, "qlsim: usage: failure SERVICE [ERROR]\n");
+        return;
+    }
+    uint16_t newest = 0;
+    for (const qlsim::ConnectionInfo& c : sim.connections())
+        if (c.live && c.open && strcasecmp(c.service.c_str(), service.c_str()) == 0) newest = std::max(newest, c.id);
+    if (newest && !sim.sendFailureEvent(newest, error)) newest = 0;
+    std::printf("failure %u\n", unsigned(newest));
+    std::fflush(stdout);
+}
+
 // One command read from standard input: "alarm TEXT" raises an alarm on
 // every open administration stream and prints how many it reached;
-// "requests" prints the administration requests received.
+// "requests" prints the administration requests received; "failure" sends
+// a failure event (above).
 void runCommand(qlsim::Simulator& sim, const std::string& line) {
     if (line.empty()) return;
     const size_t space = line.find(' ');
@@ -121,6 +147,7 @@ void runCommand(qlsim::Simulator& sim, const std::string& line) {
         return;
     }
     if (word == "requests" && space == std::string::npos) return printRequests(sim);
+    if (word == "failure") return sendFailure(sim, space == std::string::npos ? std::string() : line.substr(space + 1));
     std::fprintf(stderr, "qlsim: unknown command \"%s\"\n", word.c_str());
 }
 

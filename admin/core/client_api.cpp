@@ -23,6 +23,7 @@ ClientApi unboundTable() {
     a.acsOpenStream = unbound(a.acsOpenStream);
     a.acsAbortStream = unbound(a.acsAbortStream);
     a.acsEventNotify = unbound(a.acsEventNotify);
+    a.acsFlushEventQueue = unbound(a.acsFlushEventQueue);
     a.acsGetEventPoll = unbound(a.acsGetEventPoll);
     a.qOamRequest = unbound(a.qOamRequest);
     a.cOamRequest = unbound(a.cOamRequest);
@@ -67,6 +68,7 @@ bool bindClientLibrary() {
     const bool ok = bind(a.acsOpenStream, 10, "acsOpenStream") &&
                     bind(a.acsAbortStream, 5, "acsAbortStream") &&
                     bind(a.acsEventNotify, 23, "acsEventNotify") &&
+                    bind(a.acsFlushEventQueue, 19, "acsFlushEventQueue") &&
                     bind(a.acsGetEventPoll, 47, "acsGetEventPoll") &&
                     bind(a.qOamRequest, 0, "qOamRequest") && bind(a.cOamRequest, 0, "cOamRequest") &&
                     bind(a.sdbOpenConnection, 0, "sdbOpenConnection") &&

@@ -13,6 +13,7 @@ struct ClientApi {
     decltype(&::acsOpenStream) acsOpenStream = nullptr;
     decltype(&::acsAbortStream) acsAbortStream = nullptr;
     decltype(&::acsEventNotify) acsEventNotify = nullptr;
+    decltype(&::acsFlushEventQueue) acsFlushEventQueue = nullptr;
     decltype(&::acsGetEventPoll) acsGetEventPoll = nullptr;
     decltype(&::qOamRequest) qOamRequest = nullptr;
     decltype(&::cOamRequest) cOamRequest = nullptr;

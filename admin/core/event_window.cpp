@@ -48,6 +48,15 @@ LRESULT CALLBACK eventWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return result;
 }
 
+// Whether the library still holds an open stream. The same event, class 1
+// type 7, is the library's own report of a lost connection, delivered as
+// the stream is freed (its handle refused from then on), and a failure the
+// server sent, after which the stream stays open until it is aborted: only
+// the abort ends the session at the server. Flushing the queue tells the
+// two apart without touching a freed stream; what it drops of an open one
+// would never be read, as that stream is aborted next.
+bool heldByLibrary(StreamHandle stream) { return clientApi().acsFlushEventQueue(stream) != badHandle; }
+
 // The single replies of the qoam and csrv modules, by request.
 struct ReplyOf {
     uint16_t request, reply;
@@ -235,20 +244,14 @@ void EventWindow::onAcsEvent() {
     // Failed first: the report clears the wait mode.
     if (h.streamHandle == oamStream || h.streamHandle == csrvStream) failWait();
     if (reportErrors) reportError(ErrServer, body<int32_t>(8), static_cast<intptr_t>(h.streamHandle));
-    // A lost connection (the library's own failure event) has freed the
-    // stream: its handle is forgotten, never aborted.
-    const bool freed = h.messageType == ACSUniversalFailureEvent_PDU;
+    // A freed stream is forgotten, never aborted; every other is aborted.
     if (h.streamHandle == oamStream && oamStream) {
-        if (freed) {
-            oamStream = 0;
-            sdbConnection = secondConnection = 0;
-        } else {
-            abortOamStream();
-        }
+        if (!heldByLibrary(oamStream)) oamStream = 0;
+        abortOamStream();
         abortCsrvStream();
     } else if (h.streamHandle == csrvStream && csrvStream) {
-        if (freed) csrvStream = 0;
-        else abortCsrvStream();
+        if (!heldByLibrary(csrvStream)) csrvStream = 0;
+        abortCsrvStream();
     }
 }
 

@@ -30,9 +30,27 @@ ResultCode openStream(StreamHandle* h, InvokeIDType, InvokeID, StreamType, const
     return 0;  // onCall for an open runs when the notification is asked for
 }
 
+bool isFreed(StreamHandle h) { return fake().freed.count(h) != 0; }
+
 ResultCode abortStream(StreamHandle h, const PrivateData*) {
     fake().aborted.push_back(h);
-    return record({"acsAbortStream", h, 0, "", "", 0});
+    const ResultCode rc = record({"acsAbortStream", h, 0, "", "", 0});
+    return isFreed(h) ? badHandle : rc;
+}
+
+// Drops what is queued of the stream; refuses a stream the library freed.
+ResultCode flushEvents(StreamHandle h) {
+    record({"acsFlushEventQueue", h, 0, "", "", 0});
+    if (isFreed(h)) return badHandle;
+    auto& q = fake().queue_;
+    q.erase(std::remove_if(q.begin(), q.end(),
+                           [h](const FakeClient::Event& e) {
+                               EventHeader eh;
+                               std::memcpy(&eh, e.bytes.data(), sizeof eh);
+                               return eh.streamHandle == h;
+                           }),
+            q.end());
+    return 0;
 }
 
 ResultCode eventNotify(StreamHandle h, HWND w, uint32_t msg, BOOL) {
@@ -61,6 +79,7 @@ ResultCode getEventPoll(StreamHandle, void* buffer, uint16_t* size, PrivateData*
     }
     std::memcpy(buffer, e.data(), e.size());
     *size = uint16_t(e.size());
+    if (f.queue_.front().lost) f.freed.insert(reinterpret_cast<const EventHeader*>(e.data())->streamHandle);
     f.queue_.pop_front();
     if (pending) *pending = uint16_t(f.queue_.size());
     return 0;
@@ -131,6 +150,7 @@ FakeClient::FakeClient() {
     api_.acsOpenStream = openStream;
     api_.acsAbortStream = abortStream;
     api_.acsEventNotify = eventNotify;
+    api_.acsFlushEventQueue = flushEvents;
     api_.acsGetEventPoll = getEventPoll;
     api_.qOamRequest = qOam;
     api_.cOamRequest = cOam;
@@ -174,6 +194,12 @@ void FakeClient::confirmOpen(StreamHandle stream, const char* apiVer) {
 
 void FakeClient::loseConnection(StreamHandle stream) {
     const ACSUniversalFailureEvent failure{0};
+    deliver(stream, acsEvent, ACSUniversalFailureEvent_PDU, failure, 8);
+    queue_.back().lost = true;
+}
+
+void FakeClient::serverFailure(StreamHandle stream, int32_t error) {
+    const ACSUniversalFailureEvent failure{error};
     deliver(stream, acsEvent, ACSUniversalFailureEvent_PDU, failure, 8);
 }
 

@@ -56,8 +56,11 @@ public:
     }
     // Confirms the open of `stream` with `apiVer`.
     void confirmOpen(StreamHandle stream, const char* apiVer = "LQ3");
-    // The library's own report of a lost connection (class 1, type 7, error 0).
+    // The library's own report of a lost connection (class 1, type 7, error 0);
+    // delivering it frees the stream, whose handle every call then refuses.
     void loseConnection(StreamHandle stream);
+    // A failure event the Qserver sends (class 1, type 7): the stream stays open.
+    void serverFailure(StreamHandle stream, int32_t error);
 
     size_t queued() const { return queue_.size(); }
     bool wasAborted(StreamHandle s) const;
@@ -68,8 +71,10 @@ public:
 
     struct Event {
         std::vector<uint8_t> bytes;
+        bool lost = false;  // the loss of the stream's connection
     };
     std::deque<Event> queue_;
+    std::set<StreamHandle> freed;  // streams whose loss was delivered
     HWND window = nullptr;
     UINT message = 0;
     StreamHandle nextHandle = 100;

@@ -66,6 +66,46 @@ TEST_F(CoreTest, ALostConnectionEndsTheWaitInEachMode) {
     }
 }
 
+// A failure event of the same class and type that the Qserver or the CSTA
+// server sends leaves its stream open at the library: the snap-in aborts it,
+// so that the server ends the session. Only the library's own report of a
+// lost connection has freed its stream.
+TEST_F(CoreTest, AServersFailureEventAbortsItsStreamAndALostOneIsOnlyForgotten) {
+    struct Case {
+        const char* name;
+        bool onCsrv;
+        int32_t serverError;  // -1: the library's lost connection
+        const char* shown;
+    } cases[] = {
+        {"Qserver's failure", false, 43, "System Error: Connection dropped via administrative request (43)."},
+        {"Qserver's failure 0", false, 0, "System Error: Stream failed (0)."},
+        {"CSTA server's failure", true, 3, "System Error: Dead Qlink (3). ( CSTA Server stream )"},
+        {"CSTA server's lost connection", true, -1, "System Error: Stream failed (0). ( CSTA Server stream )"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ew.reset();
+        ui.errors.clear();
+        lib.aborted.clear();
+        connect();
+        ASSERT_EQ(OpenCsrvStream(true), 1);
+        const StreamHandle oam = ew.oamStream, csrv = ew.csrvStream;
+        const StreamHandle failing = c.onCsrv ? csrv : oam;
+        if (c.serverError < 0) lib.loseConnection(failing);
+        else lib.serverFailure(failing, c.serverError);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        ASSERT_EQ(ui.errors.size(), 1u);
+        EXPECT_EQ(ui.errors[0], c.shown);
+        EXPECT_EQ(lib.wasAborted(failing), c.serverError >= 0);
+        // The OAM stream's failure takes the CSTA server's stream with it.
+        EXPECT_EQ(lib.wasAborted(csrv), !c.onCsrv || c.serverError >= 0);
+        EXPECT_EQ(lib.wasAborted(oam), !c.onCsrv);
+        EXPECT_EQ(ew.csrvStream, 0u);
+        EXPECT_EQ(ew.oamStream, c.onCsrv ? oam : 0u);
+    }
+}
+
 // A failed poll of a stream the library gave up ends the wait as well.
 TEST_F(CoreTest, AFailedPollEndsTheWaitAndForgetsAFailedStream) {
     connect();

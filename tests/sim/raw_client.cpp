@@ -145,7 +145,14 @@ std::unique_ptr<SpxClient> openStream(const qlsim::Simulator& sim, const std::st
                                       int32_t streamType, const char* login,
                                       const char* password, const char* apiVer) {
     const auto address = sim.serviceAddress(serverID);
-    auto client = address ? SpxClient::connect(sim.settings(), *address) : nullptr;
+    if (!address) return ADD_FAILURE() << "no service " << serverID, nullptr;
+    return openStream(sim.settings(), *address, serverID, streamType, login, password, apiVer);
+}
+
+std::unique_ptr<SpxClient> openStream(const ipxnet::Settings& settings, const ipxnet::IpxAddress& address,
+                                      const std::string& serverID, int32_t streamType, const char* login,
+                                      const char* password, const char* apiVer) {
+    auto client = SpxClient::connect(settings, address);
     if (!client) return ADD_FAILURE() << "cannot reach " << serverID, nullptr;
     ACSKeyRequest key{};
     std::snprintf(key.loginID, sizeof key.loginID, "%s", login);

@@ -88,6 +88,10 @@ std::unique_ptr<SpxClient> openStream(const qlsim::Simulator& sim, const std::st
                                       int32_t streamType, const char* login = "demo",
                                       const char* password = "demo",
                                       const char* apiVer = "QL1-5");
+// The same with a service at `address` on the network of `settings`.
+std::unique_ptr<SpxClient> openStream(const ipxnet::Settings& settings, const ipxnet::IpxAddress& address,
+                                      const std::string& serverID, int32_t streamType, const char* login = "demo",
+                                      const char* password = "demo", const char* apiVer = "QL1-5");
 
 // A simulator on a free port offset, started from configuration text.
 std::unique_ptr<qlsim::Simulator> startSim(const std::string& configText);

@@ -161,6 +161,45 @@ TEST(SimProgram, RaisesAnAlarmOnACommandLine) {
     EXPECT_EQ(started->exitStatus(5000), 0);
 }
 
+// "failure SERVICE [ERROR]" sends the server's failure event on the newest
+// open stream of the service and names its connection; with none open, or
+// with a malformed line, nothing is sent.
+TEST(SimProgram, SendsAFailureEventOnTheNewestStreamOfAService) {
+    uint16_t offset = 0;
+    auto started = startReady(offset);
+    ASSERT_TRUE(started);
+    ipxnet::Settings settings;
+    settings.port_offset = offset;
+    const auto address = ipxnet::local_ipx_address(0x4002, settings);  // the default's QSIM administration
+    auto older = openStream(settings, address, "PELMORA#QSRV_OAM#OAM#QSIM", oamStream);
+    auto newer = openStream(settings, address, "PELMORA#QSRV_OAM#OAM#QSIM", oamStream);
+    ASSERT_TRUE(older && newer);
+
+    started->write("failure PELMORA#CSTA#CSTA#QSIM 43\n");
+    EXPECT_EQ(started->firstLine(), "failure 0");
+    started->write("failure pelmora#qsrv_oam#oam#qsim 43\n");
+    const std::string named = "failure " + std::to_string(newer->id());
+    EXPECT_EQ(started->firstLine(), named);
+    Reply failure;
+    ASSERT_TRUE(receiveReply(*newer, failure));
+    expectHeader(failure, acsEvent, ACSUniversalFailureEvent_PDU, 0);
+    ASSERT_TRUE(failure.value);
+    EXPECT_EQ(failure.as<ACSUniversalFailureEvent>().error, 43);
+    Bytes none;
+    EXPECT_EQ(older->receive(none, 200), SpxClient::Got::timedOut);
+
+    // Without an error the event carries 0; a malformed line sends nothing.
+    started->write("failure\nfailure PELMORA#QSRV_OAM#OAM#QSIM x\nfailure PELMORA#QSRV_OAM#OAM#QSIM 1 2\n");
+    started->write("failure PELMORA#QSRV_OAM#OAM#QSIM\n");
+    EXPECT_EQ(started->firstLine(), named);
+    ASSERT_TRUE(receiveReply(*newer, failure));
+    ASSERT_TRUE(failure.value);
+    EXPECT_EQ(failure.as<ACSUniversalFailureEvent>().error, 0);
+    EXPECT_EQ(newer->receive(none, 200), SpxClient::Got::timedOut);
+    started->closeInput();
+    EXPECT_EQ(started->exitStatus(5000), 0);
+}
+
 TEST(SimProgram, RefusesBadArguments) {
     for (auto args : {std::vector<std::string>{"/no/such/file"},
                       std::vector<std::string>{"-", "70000"},
