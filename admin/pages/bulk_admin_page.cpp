@@ -83,8 +83,7 @@ BOOL BulkAdminPage::OnInitDialog() {
     filling_ = true;
     QserverPage::OnInitDialog();
     if (!browseButton.m_hWnd) browseButton.SubclassDlgItem(1046, this);
-    if (!selectQserver() || host().errorReported) {
-        ShowNoData();
+    if (!mayLoad()) {
         filling_ = false;
         return TRUE;
     }

@@ -62,10 +62,7 @@ BOOL CsrvTracePage::OnInitDialog() {
     roseAll = cstaAll = stopTracing = 0;
     qlinks.release();
     QserverPage::OnInitDialog();
-    if (!selectQserver() || host().errorReported) {
-        ShowNoData();
-        return TRUE;
-    }
+    if (!mayLoad()) return TRUE;
     if (!eventWindow().csrvStream && !openStream()) return TRUE;
     load();
     ownErrorReports();

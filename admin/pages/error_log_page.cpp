@@ -72,11 +72,7 @@ BOOL ErrorLogPage::OnInitDialog() {
     clearChecks();
     loaded = {};
     QserverPage::OnInitDialog();
-    if (!selectQserver() || host().errorReported) {
-        ShowNoData();
-        return TRUE;
-    }
-    if (loadRequest(QsrvGetQsrvInfo_PDU, waitReply) != 0) {
+    if (!readyToLoad() || loadRequest(QsrvGetQsrvInfo_PDU, waitReply) != 0) {
         ShowNoData();
         return TRUE;
     }

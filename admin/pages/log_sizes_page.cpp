@@ -36,7 +36,7 @@ BOOL LogSizesPage::OnInitDialog() {
     location = "";
     filling_ = true;
     QserverPage::OnInitDialog();
-    if (!selectQserver() || host().errorReported || loadRequest(QsrvGetFileSize_PDU, waitReply) != 0) {
+    if (!readyToLoad() || loadRequest(QsrvGetFileSize_PDU, waitReply) != 0) {
         ShowNoData();
         filling_ = false;
         return TRUE;

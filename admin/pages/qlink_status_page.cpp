@@ -71,10 +71,7 @@ void QlinkStatusPage::ShowNoData() {
 BOOL QlinkStatusPage::OnInitDialog() {
     releaseSets();
     QserverPage::OnInitDialog();
-    if (!selectQserver() || host().errorReported) {
-        ShowNoData();
-        return TRUE;
-    }
+    if (!mayLoad()) return TRUE;
     load();
     ownErrorReports();
     return TRUE;

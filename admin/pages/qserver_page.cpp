@@ -71,8 +71,14 @@ bool QserverPage::selectQserver() {
     return rc == 0;
 }
 
+bool QserverPage::readyToLoad() {
+    if (host_.errorReported) return false;
+    // A failure can also be reported while the selection waits.
+    return selectQserver() && !host_.errorReported;
+}
+
 bool QserverPage::mayLoad() {
-    if (selectQserver() && !host_.errorReported) return true;
+    if (readyToLoad()) return true;
     ShowNoData();
     return false;
 }

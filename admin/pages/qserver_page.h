@@ -71,8 +71,11 @@ protected:
     // Points the OAM stream at the host's Qserver; false (the flag set) when
     // that failed.
     bool selectQserver();
-    // Whether the page may load now: the Qserver selected and no failure
-    // reported before; otherwise the page shows no data.
+    // Whether the page may load now: no failure reported yet in this opening
+    // of the pages, and then the Qserver selected. Once one page has reported
+    // a failure no other tries to connect again, so it is reported once.
+    bool readyToLoad();
+    // readyToLoad, or else the page shows no data.
     bool mayLoad();
     // A request of the load: QserverRequest with no status text unless given.
     int loadRequest(uint16_t code, int mode, const uint8_t** reply = nullptr, HWND parent = nullptr,

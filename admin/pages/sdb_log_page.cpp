@@ -21,7 +21,7 @@ void SdbLogPage::DoDataExchange(CDataExchange* dx) {
 BOOL SdbLogPage::OnInitDialog() {
     logChanges = 0;
     QserverPage::OnInitDialog();
-    if (!selectQserver() || host().errorReported || loadRequest(QsrvGetSdbLogOptions_PDU, waitReply) != 0) {
+    if (!readyToLoad() || loadRequest(QsrvGetSdbLogOptions_PDU, waitReply) != 0) {
         ShowNoData();
         return TRUE;
     }

@@ -27,7 +27,8 @@ void VersionPage::DoDataExchange(CDataExchange* dx) {
 BOOL VersionPage::OnInitDialog() {
     components.release();
     QserverPage::OnInitDialog();
-    if (!selectQserver()) {
+    // After a failure reported on another page the own line is still shown.
+    if (!host().errorReported && !selectQserver()) {
         ShowNoData();
         return TRUE;
     }

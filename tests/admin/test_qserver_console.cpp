@@ -58,9 +58,10 @@ protected:
         if (!work.empty()) fs::remove_all(work);
     }
 
-    void startSim(const std::string& extra) {
+    // The Qserver ALPHA's services (`base`) and `extra` settings.
+    void startSim(const std::string& extra, const std::string& base = kAlpha) {
         std::string error;
-        auto config = qlsim::Config::parse(kAlpha + extra, error);
+        auto config = qlsim::Config::parse(base + extra, error);
         ASSERT_TRUE(config) << error;
         sim = qlsim::Simulator::startOnFreeOffset(*config, error);
         ASSERT_TRUE(sim) << error;
@@ -342,6 +343,32 @@ TEST_F(QserverConsole, AFailedLoadShowsNoDataOnEveryPageAndTheApplyStoresNothing
     EXPECT_NE(t.find("[\"2.21g.1.0\\tqladmin32\"]"), std::string::npos) << t;
     const auto requests = qoamRequests();
     EXPECT_EQ(typesOf(requests), (std::vector<uint16_t>{QsrvGetQsrvInfo_PDU, QsrvGetQsrvInfoExt_PDU})) << t;
+}
+
+// A Qserver that cannot be reached is reported once per opening of its
+// pages: the first page's failure leaves every other page without data and
+// none of them tries again. The next opening tries again, once.
+TEST_F(QserverConsole, AnUnreachableQserverIsReportedOncePerOpeningOfItsPages) {
+    startSim("", "service oam PELMORA#QSRV_OAM#OAM#BETA versions=1-5 auth=info auth-login=ADMIN conf-prefix=LQ\n");
+    const std::string openPagesWithoutData = "type 11 open the pages of QLALPHA.SDB\n"
+                                             "enter\n"
+                                             "expect \"Requested server not found\"\n"
+                                             "click 1\n"
+                                             "expect \"Information on this object is not available.\"\n"
+                                             "select 100 Version Info\n"
+                                             "expect \"Other information on this object is not available\"\n"
+                                             "click 2\n"
+                                             "expect closed QLALPHA.SDB\n";
+    int status = 0;
+    const std::string t = runConsole("expect \"Requested server not found\"\n"  // the start-up's connection
+                                     "click 1\n" +
+                                         openPagesWithoutData + openPagesWithoutData + "click 2\n",
+                                     status);
+    ASSERT_EQ(status, 0) << t;
+    size_t reports = 0;
+    const std::string report = "\"Opening stream to Qserver - Requested server not found (-5).\"";
+    for (size_t at = t.find(report); at != std::string::npos; at = t.find(report, at + 1)) ++reports;
+    EXPECT_EQ(reports, 3u) << t;
 }
 
 TEST_F(QserverConsole, EndSessionClosesTheStreamAndThePagesOpenANewOne) {
