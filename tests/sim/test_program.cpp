@@ -192,9 +192,10 @@ TEST(SimProgram, SendsAFailureEventOnTheNewestStreamOfAService) {
     started->write("failure\nfailure PELMORA#QSRV_OAM#OAM#QSIM x\nfailure PELMORA#QSRV_OAM#OAM#QSIM 1 2\n");
     started->write("failure PELMORA#QSRV_OAM#OAM#QSIM\n");
     EXPECT_EQ(started->firstLine(), named);
-    ASSERT_TRUE(receiveReply(*newer, failure));
-    ASSERT_TRUE(failure.value);
-    EXPECT_EQ(failure.as<ACSUniversalFailureEvent>().error, 0);
+    Reply second;
+    ASSERT_TRUE(receiveReply(*newer, second));
+    ASSERT_TRUE(second.value);
+    EXPECT_EQ(second.as<ACSUniversalFailureEvent>().error, 0);
     EXPECT_EQ(newer->receive(none, 200), SpxClient::Got::timedOut);
     started->closeInput();
     EXPECT_EQ(started->exitStatus(5000), 0);
