@@ -6,8 +6,8 @@
 // running side by side need. Prints "ready" (with "free": "ready OFFSET")
 // once it listens, then serves until SIGINT, SIGTERM or the end of
 // its standard input, whose lines are commands ("alarm TEXT", "requests",
-// "failure SERVICE [ERROR]"). With --log it also prints a line for each request it
-// receives: where it came in and the request's name.
+// "failure SERVICE [ERROR]"). With --log it also prints a line for each
+// request it receives: where it came in and the request's name.
 #include "sim/simulator.h"
 
 #include "client/asn1/codec.h"
@@ -18,10 +18,9 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
-
-#include <strings.h>
 
 #include <algorithm>
 #include <atomic>
