@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -44,8 +45,8 @@ void endReceiver() {
     traceCleanup();
     CloseHandle(receiver->slot);
     CloseSharedSection(receiver->section);
-    std::string cmd = "rm -rf '" + receiver->directory + "'";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "fuzz_trace_record: %s failed\n", cmd.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(receiver->directory, ignored);
 }
 
 // A mailslot in a directory of this run's own and a registration in a

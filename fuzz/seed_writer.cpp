@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,7 +177,8 @@ void writeTraceRecords(const std::vector<Message>& all) {
     traceCleanup();
     CloseHandle(slot);
     CloseSharedSection(section);
-    rmdir(pattern);
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);  // the mailslot's directory with it
 }
 
 struct SapEntry {
