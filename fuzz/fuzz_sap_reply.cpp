@@ -7,8 +7,8 @@
 // An entry is taken only when its hops, two bytes of the 64, are below 16,
 // so most entries of random bytes are passed over. Each input is therefore
 // read twice: as it stands, and with the hops of every entry brought to 0
-// to 31, so that about half of them are taken and the entries that follow
-// one taken still count.
+// to 31, so that about half of them are taken and replies that mix taken
+// and passed-over entries are common.
 #include "fuzz_check.h"
 
 #include "client/api/server_names.h"
