@@ -1,0 +1,45 @@
+// Messages built from fuzz input for the targets that take one received
+// message. Random bytes seldom state lengths that agree with their own
+// size, so a target that only took its input as it stands would stop at the
+// frame check: `fittedMessage` makes the header agree with the input.
+#pragma once
+
+#include "client/session/frame.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace fuzzmessage {
+
+constexpr uint16_t kClassCount = 28;  // classes 0 to 27; the rest are refused alike
+
+// The input (QL_HEADER_SIZE to QL_MAX_MESSAGE bytes) with a private block of
+// the length its header states (at least the block's head, at most what is
+// there; none when it states none), the PDU all the rest, and its class
+// brought into the table's range.
+inline std::vector<uint8_t> fittedMessage(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> message(data, data + size);
+    MessageHeader h = ql::frame::unpackHeader(data);
+    const size_t rest = size - QL_HEADER_SIZE;
+    size_t priv = 0;
+    if (h.privateLength != 0 && rest >= QL_PRIVATE_HEAD_SIZE)
+        priv = h.privateLength < QL_PRIVATE_HEAD_SIZE ? QL_PRIVATE_HEAD_SIZE
+               : h.privateLength > rest               ? rest
+                                                      : h.privateLength;
+    h.pduLength = static_cast<uint16_t>(rest - priv);
+    h.privateLength = static_cast<uint16_t>(priv);
+    h.messageClass %= kClassCount;
+    ql::frame::packHeader(h, message.data());
+    if (priv) {
+        uint8_t* block = message.data() + QL_HEADER_SIZE + h.pduLength;
+        const size_t length = priv - QL_PRIVATE_HEAD_SIZE;
+        block[32] = static_cast<uint8_t>(length);
+        block[33] = static_cast<uint8_t>(length >> 8);
+    }
+    return message;
+}
+
+inline bool canFit(size_t size) { return size >= QL_HEADER_SIZE && size <= QL_MAX_MESSAGE; }
+
+}  // namespace fuzzmessage
