@@ -163,7 +163,7 @@ TEST_F(QserverConsole, TheInformationPageShowsTheQserverAndItsChangesArriveInOrd
     startSim("qserver work-station=no alarm-notify=no max-tcp=-2 tcp-port=-25536 name-format=2 spx=yes tcp=no\n");
     int status = 0;
     const std::string t = runConsole(std::string(kOpenPages) +
-                                         "expect \"-2\"\n"
+                                         "expect \"65534\"\n"
                                          "uncheck 102\n"
                                          "check 108\n"
                                          "set 585 40\n"
@@ -175,9 +175,10 @@ TEST_F(QserverConsole, TheInformationPageShowsTheQserverAndItsChangesArriveInOrd
                                          "click 2\n",
                                      status);
     ASSERT_EQ(status, 0) << t;
-    // Signed values are shown signed; format 2 is "&IP Address"; TCP / IP
-    // off leaves the address editable.
-    EXPECT_NE(t.find("edit        291 \"-25536\""), std::string::npos) << t;
+    // The 16-bit numbers are shown unsigned, so a port above 32767 reads as
+    // itself; format 2 is "&IP Address"; TCP / IP off leaves the address
+    // editable.
+    EXPECT_NE(t.find("edit        291 \"40000\""), std::string::npos) << t;
     EXPECT_NE(t.find("radio       583 \"&IP Address\" checked"), std::string::npos) << t;
     EXPECT_NE(t.find("check       102 \"&Restrict User Access to Home Worktop?\" checked"), std::string::npos) << t;
 
@@ -196,6 +197,20 @@ TEST_F(QserverConsole, TheInformationPageShowsTheQserverAndItsChangesArriveInOrd
     EXPECT_EQ(tcp.tcpNameFormat, 1);
     EXPECT_TRUE(sent[5].as<QsrvSetSpxOptions>().spxEnabled);
     EXPECT_EQ(defaultQserver(), "");  // cleared, so written empty
+}
+
+// The two numbers are stored only as unsigned decimal numbers: anything
+// else is refused with the class library's message and nothing is applied.
+TEST_F(QserverConsole, TheInformationPageTakesOnlyPositiveIntegers) {
+    startSim("");
+    int status = 0;
+    std::string script = kOpenPages;
+    for (const char* typed : {"x", "-5", "4294967296", "1.5"})
+        script += std::string("set 585 ") + typed + "\nclick 1\nexpect Please enter a positive integer.\nclick 1\n";
+    const std::string t = runConsole(script + kCloseAndExit, status);
+    ASSERT_EQ(status, 0) << t;
+    EXPECT_EQ(t.find("applied QLALPHA"), std::string::npos) << t;
+    EXPECT_EQ(typesOf(after(qoamRequests(), QsrvGetAboutInfo_PDU)), std::vector<uint16_t>{}) << t;
 }
 
 // A naming format the page has no choice for, with TCP / IP on: neither
