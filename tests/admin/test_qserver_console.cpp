@@ -335,6 +335,47 @@ TEST_F(QserverConsole, AFailingTcpRequestStopsTheApplyBeforeTheSpxOne) {
                                      QsrvSetAutoAdmin_PDU, QsrvSetTcpOptions_PDU}));
 }
 
+// The tracing page marks traced rows with "*": a login that itself begins
+// with "*" is still its own user, untraced, and tracing it traces its stream
+// and no other user's.
+TEST_F(QserverConsole, ALoginBeginningWithTheMarkIsItsOwnUser) {
+    startSim("qlink PELMORA#LINK1#CSTA#ALPHA\n"
+             "qlink PELMORA#LINK2#CSTA#ALPHA\n"
+             "stream *star app=Agent qlink=1 id=101\n"
+             "stream star app=Agent qlink=2 id=102\n");
+    int status = 0;
+    const std::string t = runConsole(std::string(kOpenPages) +
+                                         "select 100 Message Tracing\n"
+                                         "expect \"*star\"\n"
+                                         "select 287 *star\n"
+                                         "show\n"
+                                         "click 601\n"
+                                         "show\n"
+                                         "click 1\n"
+                                         "expect applied QLALPHA.SDB\n"
+                                         "click 2\n",
+                                     status);
+    ASSERT_EQ(status, 0) << t;
+    const size_t selected = t.find("> select 287 *star");
+    const size_t traced = t.find("> click 601");
+    ASSERT_NE(selected, std::string::npos) << t;
+    ASSERT_NE(traced, std::string::npos) << t;
+    const std::string before = t.substr(selected, traced - selected), after601 = t.substr(traced);
+    // Selected, the unmarked user shows no Qlinks: it is not star.
+    EXPECT_NE(before.find("list        288 \"\" sel=-1 disabled"), std::string::npos) << before;
+    // Traced: marked in front of its own "*", its own Qlink listed traced.
+    EXPECT_NE(after601.find("\"**star\""), std::string::npos) << after601;
+    EXPECT_NE(after601.find("list        288 \"\" [\"*PELMORA#LINK1#CSTA#ALPHA\"]"), std::string::npos) << after601;
+
+    std::vector<QsrvSetMsgTrace> trace;
+    for (const Request& r : after(qoamRequests(), QsrvGetAboutInfo_PDU))
+        if (r.type == QsrvSetMsgTrace_PDU) trace.push_back(r.as<QsrvSetMsgTrace>());
+    ASSERT_EQ(trace.size(), 1u) << t;
+    EXPECT_EQ(trace[0].clientID, 101);
+    EXPECT_EQ(trace[0].clntDrvID, 1);
+    EXPECT_TRUE(trace[0].clientTrace);
+}
+
 // A load that fails leaves every Qserver page without data, and the apply
 // then stores nothing.
 TEST_F(QserverConsole, AFailedLoadShowsNoDataOnEveryPageAndTheApplyStoresNothing) {
