@@ -31,7 +31,7 @@ constexpr uint16_t kSetSpxOptions = 31;
 constexpr uint16_t kSetAutoAdmin = 38;
 constexpr uint16_t kSetSdbLogOptions = 41;
 constexpr uint16_t kCsrvSetMsgTrace = 11;
-constexpr int kMaxTcpConnections = 32767;
+constexpr UINT kMaxTcpConnections = 32767;
 
 BOOL flag(int check) { return BOOL(uint8_t(check)); }
 
@@ -85,7 +85,7 @@ bool QserverHandler::applyInfoPage(bool& failed) {
     }
     // The Qserver keeps the number in 16 signed bits: a larger one would
     // come back as another.
-    if (p.maxTcpConnections < 0 || p.maxTcpConnections > kMaxTcpConnections) {
+    if (p.maxTcpConnections > kMaxTcpConnections) {
         selectAndFocus(p, p.maxConnectionsEdit);
         ew.reportError(ErrApplication, 31600, 0, "");
         return false;

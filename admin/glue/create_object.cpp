@@ -3,10 +3,13 @@
 #include "admin/core/event_window.h"
 #include "admin/core/requests.h"
 
+#include <console/vxplug.h>
 #include <quillon/sdb.h>
 
 namespace qladmin {
 namespace {
+
+constexpr unsigned kNameTooLong = 1512;
 
 struct ClassOfType {
     int typeCode, keyAttribute;
@@ -20,7 +23,17 @@ constexpr ClassOfType kClasses[] = {
     {32, 600, 218, 222, 226, 36},
 };
 
+// The longest name whose full name fits the console's buffer.
+size_t longestName() {
+    const size_t context = eventWindow().sdbContext.size() + 1;  // with its "."
+    return CONSOLE_NAME_BUFFER - 1 > context ? CONSOLE_NAME_BUFFER - 1 - context : 0;
+}
+
 }  // namespace
+
+std::string consoleObjectName(const std::string& name) { return name + "." + eventWindow().sdbContext; }
+
+bool fitsConsoleBuffer(const std::string& name) { return name.size() <= longestName(); }
 
 bool CreateObjectModel::supports(int typeCode) {
     for (const ClassOfType& c : kClasses)
@@ -71,6 +84,13 @@ bool CreateObjectModel::create(int& result) {
     if (name.empty()) return false;
     if (name.find('.') != std::string::npos) {
         eventWindow().reportError(ErrSdb, 12, SDBERR_DOT_IN_KEY, "");
+        focusName = true;
+        return false;
+    }
+    // The record would be made, but the console could not be told of it:
+    // the name is refused before anything is sent.
+    if (!fitsConsoleBuffer(name)) {
+        eventWindow().reportError(ErrApplication, kNameTooLong, 0, std::to_string(longestName()));
         focusName = true;
         return false;
     }

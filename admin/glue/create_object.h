@@ -8,6 +8,12 @@
 
 namespace qladmin {
 
+// A new object's full name as the console takes it: the name, ".", and the
+// current SDB context.
+std::string consoleObjectName(const std::string& name);
+// Whether that full name with its end fits the console's buffer.
+bool fitsConsoleBuffer(const std::string& name);
+
 class CreateObjectModel {
 public:
     static constexpr int kTemplate = 124;
@@ -23,8 +29,9 @@ public:
     void toggleAnother();
     void toggleDefine();
     void nameChanged(const std::string& text);
-    // OnOK: false while the dialog stays open (a dot in the name, or the
-    // insert failed and was reported); true with `result` 2, 3 or 0.
+    // OnOK: false while the dialog stays open (a dot in the name, a name
+    // the console could not take back, or the insert failed and was
+    // reported); true with `result` 2, 3 or 0.
     bool create(int& result);
 
     int typeCode = 0;

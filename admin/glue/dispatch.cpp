@@ -29,8 +29,8 @@ private:
 // The new name, ".", and the current SDB context into the console's
 // buffer; a name that does not fit it is not written cut short.
 bool copyBack(const std::string& name, LPARAM buffer) {
-    const std::string full = name + "." + eventWindow().sdbContext;
-    if (!buffer || full.size() >= CONSOLE_NAME_BUFFER) return false;
+    if (!buffer || !fitsConsoleBuffer(name)) return false;
+    const std::string full = consoleObjectName(name);
     std::memcpy(reinterpret_cast<char*>(buffer), full.c_str(), full.size() + 1);
     return true;
 }

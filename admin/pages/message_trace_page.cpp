@@ -27,14 +27,23 @@ std::string rowText(const CListBox& list, int row) {
     return static_cast<const char*>(text);
 }
 
-bool isMarked(const std::string& row) { return !row.empty() && row[0] == '*'; }
-
-// Puts `text` in place of the row at `row`, keeping what the row stands for.
-void replaceRow(CListBox& list, int row, const std::string& text) {
+// Puts `name`, marked or not, in place of the row at `row`, keeping what
+// the row stands for.
+void markRow(CListBox& list, int row, const std::string& name, bool marked) {
     const DWORD_PTR data = list.GetItemData(row);
     list.DeleteString(UINT(row));
-    list.InsertString(row, text.c_str());
+    list.InsertString(row, (marked ? "*" + name : name).c_str());
     list.SetItemData(row, data);
+}
+
+// A row shows its name, or "*" and its name when marked. The name is the
+// record's, never taken from the row: a name may itself begin with "*".
+bool isMarked(const CListBox& list, int row, const std::string& name) { return rowText(list, row) != name; }
+
+int rowOfRecord(const CListBox& list, int record) {
+    for (int row = 0; row < list.GetCount(); ++row)
+        if (list.GetItemData(row) == DWORD_PTR(record)) return row;
+    return LB_ERR;
 }
 
 }  // namespace
@@ -125,70 +134,95 @@ void MessageTracePage::fillQlinks() {
     }
 }
 
-// One row per user; marked when any of the user's streams is traced.
+std::string MessageTracePage::loginOf(int record) const {
+    return fieldText(streams.at<ConnectListEntry>(record).login);
+}
+
+std::string MessageTracePage::qlinkNameOf(int record) const {
+    return fieldText(qlinks.at<QsrvDriverInfo>(record).drvrAdvName);
+}
+
+// One row per user, standing for the user's first record in the sorted
+// set; marked when any of the user's streams is traced.
 void MessageTracePage::fillUsers() {
     sortRecords(streams.pointers(), streams.count(), CompareLogin);
-    std::string user;
+    int first = 0;
     bool marked = false;
     for (int i = 0; i < streams.count(); ++i) {
         ConnectListEntry& e = streams.at<ConnectListEntry>(i);
         e.connState = e.msgTrace ? 1 : 0;
-        const std::string login = fieldText(e.login);
-        if (i == 0 || !sameName(login, user)) {
-            user = login;
-            const int row = users_.AddString(login.c_str());
+        if (i == 0 || !sameName(loginOf(i), loginOf(first))) {
+            first = i;
+            const int row = users_.AddString(loginOf(i).c_str());
+            users_.SetItemData(row, DWORD_PTR(i));
             marked = e.msgTrace != 0;
-            if (marked) replaceRow(users_, row, "*" + login);
+            if (marked) markRow(users_, row, loginOf(i), true);
         } else if (!marked && e.msgTrace) {
-            const int row = users_.FindStringExact(-1, user.c_str());
-            if (row != LB_ERR) replaceRow(users_, row, "*" + user);
+            const int row = rowOfRecord(users_, first);
+            if (row != LB_ERR) markRow(users_, row, loginOf(first), true);
             marked = true;
         }
     }
 }
 
-bool MessageTracePage::selectedUser(std::string& login, bool& marked) const {
+bool MessageTracePage::selectedUser(int& first, std::string& login, bool& marked) const {
     const int row = users_.GetCurSel();
     if (row == LB_ERR) return false;
-    login = rowText(users_, row);
-    marked = isMarked(login);
-    if (marked) login.erase(0, 1);
+    const DWORD_PTR record = users_.GetItemData(row);
+    if (record >= DWORD_PTR(streams.count())) return false;
+    first = int(record);
+    login = loginOf(first);
+    marked = isMarked(users_, row, login);
     return true;
 }
 
+// The records of one user stand together in the sorted set.
 template <class F>
-void MessageTracePage::forUserQlinks(const std::string& login, F&& f) {
-    for (int i = 0; i < streams.count(); ++i) {
-        ConnectListEntry& e = streams.at<ConnectListEntry>(i);
-        if (!sameName(fieldText(e.login), login)) continue;
-        for (int j = 0; j < qlinks.count(); ++j) {
-            const QsrvDriverInfo& q = qlinks.at<QsrvDriverInfo>(j);
-            const std::string name = fieldText(q.drvrAdvName);
-            if (q.driverID == e.driverID && !beginsWithName(name, kAdminServicePrefix)) f(e, name);
-        }
+void MessageTracePage::forUserStreams(int first, F&& f) {
+    const std::string login = loginOf(first);
+    for (int i = first; i < streams.count() && sameName(loginOf(i), login); ++i) f(streams.at<ConnectListEntry>(i));
+}
+
+template <class F>
+void MessageTracePage::forUserQlinks(int first, F&& f) {
+    forUserStreams(first, [&](ConnectListEntry& e) {
+        for (int j = 0; j < qlinks.count(); ++j)
+            if (qlinks.at<QsrvDriverInfo>(j).driverID == e.driverID &&
+                !beginsWithName(qlinkNameOf(j), kAdminServicePrefix))
+                f(e, j);
+    });
+}
+
+// The row of 288 for a Qlink of that name, marked or not.
+int MessageTracePage::userQlinkRow(const std::string& name) const {
+    for (int row = 0; row < userQlinks_.GetCount(); ++row) {
+        const DWORD_PTR record = userQlinks_.GetItemData(row);
+        if (record < DWORD_PTR(qlinks.count()) && sameName(qlinkNameOf(int(record)), name)) return row;
     }
+    return LB_ERR;
 }
 
 void MessageTracePage::OnUserSelected() {
     userTrace_.EnableWindow(TRUE);
     userQlinks_.ResetContent();
+    int first = 0;
     std::string login;
     bool marked = false;
-    if (selectedUser(login, marked) && marked) {
+    if (selectedUser(first, login, marked) && marked) {
         userQlinksHeading_.EnableWindow(TRUE);
         userQlinks_.EnableWindow(TRUE);
-        forUserQlinks(login, [&](ConnectListEntry& e, const std::string& name) {
-            int row = userQlinks_.FindStringExact(-1, name.c_str());
+        forUserQlinks(first, [&](const ConnectListEntry& e, int qlink) {
+            const std::string name = qlinkNameOf(qlink);
+            int row = userQlinkRow(name);
             if (row == LB_ERR) {
-                const int traced = userQlinks_.FindStringExact(-1, ("*" + name).c_str());
-                if (traced != LB_ERR) {
-                    userQlinks_.SetCurSel(traced);
-                    return;
-                }
                 row = userQlinks_.AddString(name.c_str());
+                userQlinks_.SetItemData(row, DWORD_PTR(qlink));
+            } else if (isMarked(userQlinks_, row, name)) {
+                userQlinks_.SetCurSel(row);
+                return;
             }
             if (e.connState) {
-                replaceRow(userQlinks_, row, "*" + name);
+                markRow(userQlinks_, row, name, true);
                 userQlinks_.SetCurSel(row);
             }
         });
@@ -207,29 +241,30 @@ void MessageTracePage::OnUserDoubleClick() {
 }
 
 void MessageTracePage::OnUserTrace() {
+    int first = 0;
     std::string login;
     bool marked = false;
-    if (!selectedUser(login, marked)) return;
+    if (!selectedUser(first, login, marked)) return;
     const int row = users_.GetCurSel();
     if (marked) {
         userQlinksHeading_.EnableWindow(FALSE);
         userQlinks_.EnableWindow(FALSE);
         userQlinks_.ResetContent();
         userQlinkTrace_.EnableWindow(FALSE);
-        for (int i = 0; i < streams.count(); ++i) {
-            ConnectListEntry& e = streams.at<ConnectListEntry>(i);
-            if (sameName(fieldText(e.login), login)) e.connState = 0;
-        }
+        forUserStreams(first, [](ConnectListEntry& e) { e.connState = 0; });
     } else {
         userQlinksHeading_.EnableWindow(TRUE);
         userQlinks_.EnableWindow(TRUE);
-        forUserQlinks(login, [&](ConnectListEntry& e, const std::string& name) {
-            if (userQlinks_.FindStringExact(-1, ("*" + name).c_str()) == LB_ERR)
-                userQlinks_.AddString(("*" + name).c_str());
+        forUserQlinks(first, [&](ConnectListEntry& e, int qlink) {
+            const std::string name = qlinkNameOf(qlink);
+            if (userQlinkRow(name) == LB_ERR) {
+                const int added = userQlinks_.AddString(("*" + name).c_str());
+                userQlinks_.SetItemData(added, DWORD_PTR(qlink));
+            }
             e.connState = 1;
         });
     }
-    replaceRow(users_, row, marked ? login : "*" + login);
+    markRow(users_, row, login, !marked);
     users_.SetCurSel(row);
     UpdateData(FALSE);
     MarkModified();
@@ -246,22 +281,21 @@ void MessageTracePage::OnUserQlinkDoubleClick() {
 // of that name takes the new state.
 void MessageTracePage::OnUserQlinkTrace() {
     const int row = userQlinks_.GetCurSel();
+    int first = 0;
     std::string login;
     bool userMarked = false;
-    if (row == LB_ERR || !selectedUser(login, userMarked)) return;
-    const std::string text = rowText(userQlinks_, row);
-    const bool marked = isMarked(text);
-    const std::string name = marked ? text.substr(1) : text;
+    if (row == LB_ERR || !selectedUser(first, login, userMarked)) return;
+    const DWORD_PTR record = userQlinks_.GetItemData(row);
+    if (record >= DWORD_PTR(qlinks.count())) return;
+    const std::string name = qlinkNameOf(int(record));
+    const bool marked = isMarked(userQlinks_, row, name);
     const int16_t wanted = marked ? 0 : 1;
-    for (int i = 0; i < streams.count(); ++i) {
-        ConnectListEntry& e = streams.at<ConnectListEntry>(i);
-        if (!sameName(fieldText(e.login), login)) continue;
-        for (int j = 0; j < qlinks.count(); ++j) {
-            const QsrvDriverInfo& q = qlinks.at<QsrvDriverInfo>(j);
-            if (q.driverID == e.driverID && sameName(fieldText(q.drvrAdvName), name)) e.connState = wanted;
-        }
-    }
-    replaceRow(userQlinks_, row, marked ? name : "*" + name);
+    forUserStreams(first, [&](ConnectListEntry& e) {
+        for (int j = 0; j < qlinks.count(); ++j)
+            if (qlinks.at<QsrvDriverInfo>(j).driverID == e.driverID && sameName(qlinkNameOf(j), name))
+                e.connState = wanted;
+    });
+    markRow(userQlinks_, row, name, !marked);
     userQlinks_.SetCurSel(row);
     UpdateData(FALSE);
     MarkModified();
@@ -279,10 +313,10 @@ void MessageTracePage::OnQlinkTrace() {
     if (row == LB_ERR) return;
     const DWORD_PTR record = qlinkList_.GetItemData(row);
     if (record >= DWORD_PTR(qlinks.count())) return;
-    const std::string text = rowText(qlinkList_, row);
-    const bool marked = isMarked(text);
+    const std::string name = qlinkNameOf(int(record));
+    const bool marked = isMarked(qlinkList_, row, name);
     qlinks.at<QsrvDriverInfo>(int(record)).drvrSecurity = marked ? 0 : 1;
-    replaceRow(qlinkList_, row, marked ? text.substr(1) : "*" + text);
+    markRow(qlinkList_, row, name, !marked);
     qlinkList_.SetCurSel(row);
     UpdateData(FALSE);
     MarkModified();
@@ -295,9 +329,10 @@ void MessageTracePage::enablePerItem(bool free) {
         GetDlgItem(id)->EnableWindow(free);
     qlinkTrace_.EnableWindow(free && qlinkList_.GetCurSel() != LB_ERR);
     userTrace_.EnableWindow(free && users_.GetCurSel() != LB_ERR);
+    int first = 0;
     std::string login;
     bool marked = false;
-    const bool userQlinks = free && !traceAll && selectedUser(login, marked) && marked;
+    const bool userQlinks = free && !traceAll && selectedUser(first, login, marked) && marked;
     if (!free || traceAll || stopTracing) {
         userQlinksHeading_.EnableWindow(FALSE);
         userQlinks_.EnableWindow(FALSE);

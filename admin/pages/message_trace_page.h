@@ -45,12 +45,22 @@ private:
     bool load();
     void fillQlinks();
     void fillUsers();
-    // The selected user's row of 287 without its mark ("" when none).
-    bool selectedUser(std::string& login, bool& marked) const;
-    // Each stream record of `login` with each Qlink record it runs through
+    std::string loginOf(int record) const;
+    std::string qlinkNameOf(int record) const;
+    // Each row of the three lists stands for a record, kept as the row's
+    // data: a user's row (287) for the user's first stream record, a Qlink
+    // row (284, 288) for a Qlink record.
+    // The selected user: its first record, its login and whether its row is
+    // marked; false when no user is selected.
+    bool selectedUser(int& first, std::string& login, bool& marked) const;
+    // Each stream record of the user whose records begin at `first`.
+    template <class F>
+    void forUserStreams(int first, F&& f);
+    // Each of those with each Qlink record (by its place) it runs through
     // that is not the administration service.
     template <class F>
-    void forUserQlinks(const std::string& login, F&& f);
+    void forUserQlinks(int first, F&& f);
+    int userQlinkRow(const std::string& name) const;
     void enablePerItem(bool free);
 
     CListBox users_, userQlinks_, qlinkList_;

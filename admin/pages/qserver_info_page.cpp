@@ -64,7 +64,8 @@ void QserverInfoPage::clearFields() {
     ipAddress.Empty();
     namingFormat = -1;
     nameFormatAtLoad = 2;
-    maxTcpConnections = spxIpx = tcpIp = tcpPort = 0;
+    spxIpx = tcpIp = 0;
+    maxTcpConnections = tcpPort = 0;
 }
 
 BOOL QserverInfoPage::OnInitDialog() {
@@ -102,8 +103,8 @@ bool QserverInfoPage::load() {
     spxIpx = spxIpxAtLoad = ext.spxEnabled ? 1 : 0;
     tcpIp = tcpIpAtLoad = ext.tcpEnabled ? 1 : 0;
     if (ipAddressEdit.m_hWnd) ipAddressEdit.EnableWindow(ext.tcpEnabled ? FALSE : TRUE);
-    tcpPort = ext.tcpPort;
-    maxTcpConnections = ext.maxTcpConns;
+    tcpPort = uint16_t(ext.tcpPort);
+    maxTcpConnections = uint16_t(ext.maxTcpConns);
     nameFormatAtLoad = ext.tcpNameFormat;
     namingFormat = ext.tcpNameFormat == 1 ? 0 : ext.tcpNameFormat == 2 ? 1 : -1;
     return true;

@@ -16,11 +16,13 @@ public:
 
     int namingFormat = -1;  // -1 none, 0 Host Name, 1 IP Address
     CString ipAddress;
-    // Both shown as the signed 16-bit numbers the Qserver keeps.
-    int maxTcpConnections = 0;
+    // The Qserver keeps both in 16 bits; they are shown as the unsigned
+    // numbers they are, so that a port above 32767 reads as itself and what
+    // the page shows is always what it can store again.
+    UINT maxTcpConnections = 0;
     int spxIpx = 0;
     int tcpIp = 0;
-    int tcpPort = 0;
+    UINT tcpPort = 0;
     int advertiseNameServer = 0;
     int autoLanAdmin = 0;
     int restrictUserAccess = 0;

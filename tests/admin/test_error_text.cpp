@@ -37,6 +37,8 @@ TEST(ErrorText, EachKindComposesItsLine) {
         {{qladmin::ErrSdb, 12, 526, ""}, "SDB Access Error", "Insert object failed - Duplicate SDB Key (526)."},
         {{qladmin::ErrSdb, 12, 585, "601"}, "SDB Access Error",
          "Insert object failed - Only CSTA type Qlinks are allowed in a Qlink Group (585), Field = Qlink Name."},
+        {{qladmin::ErrSdb, 12, 547, ""}, "SDB Access Error", "Insert object failed - Key specification (547)."},
+        {{qladmin::ErrSdb, 12, 580, ""}, "SDB Access Error", "Insert object failed - Alloc resource error (580)."},
         {{qladmin::ErrSdb, 12, 562, ""}, "SDB Access Error", "Insert object failed - File already exists (562)."},
         {{qladmin::ErrSdb, 12, 588, ""}, "SDB Access Error", "Insert object failed - Undefined error reported (588)."},
         {{qladmin::ErrApplication, 242, 0, ""}, "Application Error", "SDB not ready."},

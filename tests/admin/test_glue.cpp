@@ -156,6 +156,42 @@ TEST_F(GlueTest, ARefusedNameKeepsTheDialogOpenUntilAnotherIsAccepted) {
     EXPECT_EQ(buffer[0], 'Z');
 }
 
+// The console takes the new object back as name, "." and context in its
+// buffer: a name too long for that is refused before the record is made,
+// and the dialog stays open for a shorter one, in every class it serves.
+TEST_F(GlueTest, ANameTheConsoleCouldNotTakeBackIsRefusedBeforeItIsSent) {
+    connect();
+    std::vector<std::string> inserted;
+    lib.onCall = [&](const Call& c) {
+        if (c.name != "sdbInsertObject") return answerHousekeeping(c);
+        inserted.push_back(c.text);
+        confirmSdb(c);
+    };
+    constexpr int kDeviceGroup = 3, kQlinkGroup = 5;
+    // In SDB.SALES a name may hold 256 - 1 - ".SDB.SALES" = 245 characters.
+    const std::string longest(245, 'n'), tooLong(246, 'n'), group(250, 'g');
+    const char* const message =
+        "Application Error: The name is too long for this container: it may hold at most 245 characters.";
+    for (const int cls : {kDevice, kWorktop, kDeviceGroup, kQlinkGroup}) {
+        SCOPED_TRACE(cls);
+        inserted.clear();
+        typing.errors.clear();
+        typing.names = {group, tooLong, longest};
+        EXPECT_EQ(send(cls, "SDB.SALES", SNAPIN_CREATE, reinterpret_cast<LPARAM>(buffer)), 0);
+        EXPECT_EQ(typing.errors, (std::vector<std::string>{message, message}));
+        EXPECT_EQ(inserted, std::vector<std::string>{longest});
+        EXPECT_EQ(std::string(buffer), longest + ".SDB.SALES");
+    }
+    // A longer context leaves less room, and says so.
+    typing.errors.clear();
+    typing.names = {std::string(230, 'n')};
+    EXPECT_EQ(send(kDevice, "SDB.SALES.SOUTH.EASTERN.REGION.HEADQUARTERS", SNAPIN_CREATE,
+                   reinterpret_cast<LPARAM>(buffer)),
+              -1);
+    EXPECT_EQ(typing.errors, std::vector<std::string>{"Application Error: The name is too long for this "
+                                                      "container: it may hold at most 211 characters."});
+}
+
 TEST_F(GlueTest, TheCreateAnotherChoiceIsRememberedForTheNextDialog) {
     connect();
     lib.onCall = [&](const Call& c) {

@@ -164,7 +164,7 @@ TEST_F(QserverConsole, TheInformationPageShowsTheQserverAndItsChangesArriveInOrd
     startSim("qserver work-station=no alarm-notify=no max-tcp=-2 tcp-port=-25536 name-format=2 spx=yes tcp=no\n");
     int status = 0;
     const std::string t = runConsole(std::string(kOpenPages) +
-                                         "expect \"-2\"\n"
+                                         "expect \"65534\"\n"
                                          "uncheck 102\n"
                                          "check 108\n"
                                          "set 585 40\n"
@@ -176,9 +176,10 @@ TEST_F(QserverConsole, TheInformationPageShowsTheQserverAndItsChangesArriveInOrd
                                          "click 2\n",
                                      status);
     ASSERT_EQ(status, 0) << t;
-    // Signed values are shown signed; format 2 is "&IP Address"; TCP / IP
-    // off leaves the address editable.
-    EXPECT_NE(t.find("edit        291 \"-25536\""), std::string::npos) << t;
+    // The 16-bit numbers are shown unsigned, so a port above 32767 reads as
+    // itself; format 2 is "&IP Address"; TCP / IP off leaves the address
+    // editable.
+    EXPECT_NE(t.find("edit        291 \"40000\""), std::string::npos) << t;
     EXPECT_NE(t.find("radio       583 \"&IP Address\" checked"), std::string::npos) << t;
     EXPECT_NE(t.find("check       102 \"&Restrict User Access to Home Worktop?\" checked"), std::string::npos) << t;
 
@@ -197,6 +198,20 @@ TEST_F(QserverConsole, TheInformationPageShowsTheQserverAndItsChangesArriveInOrd
     EXPECT_EQ(tcp.tcpNameFormat, 1);
     EXPECT_TRUE(sent[5].as<QsrvSetSpxOptions>().spxEnabled);
     EXPECT_EQ(defaultQserver(), "");  // cleared, so written empty
+}
+
+// The two numbers are stored only as unsigned decimal numbers: anything
+// else is refused with the class library's message and nothing is applied.
+TEST_F(QserverConsole, TheInformationPageTakesOnlyPositiveIntegers) {
+    startSim("");
+    int status = 0;
+    std::string script = kOpenPages;
+    for (const char* typed : {"x", "-5", "4294967296", "1.5"})
+        script += std::string("set 585 ") + typed + "\nclick 1\nexpect Please enter a positive integer.\nclick 1\n";
+    const std::string t = runConsole(script + kCloseAndExit, status);
+    ASSERT_EQ(status, 0) << t;
+    EXPECT_EQ(t.find("applied QLALPHA"), std::string::npos) << t;
+    EXPECT_EQ(typesOf(after(qoamRequests(), QsrvGetAboutInfo_PDU)), std::vector<uint16_t>{}) << t;
 }
 
 // A naming format the page has no choice for, with TCP / IP on: neither
@@ -319,6 +334,47 @@ TEST_F(QserverConsole, AFailingTcpRequestStopsTheApplyBeforeTheSpxOne) {
     EXPECT_EQ(typesOf(after(qoamRequests(), QsrvGetAboutInfo_PDU)),
               (std::vector<uint16_t>{QsrvBelieveWorkStationID_PDU, QsrvSetAlarmNotify_PDU, QsrvSetAdvertiseNs_PDU,
                                      QsrvSetAutoAdmin_PDU, QsrvSetTcpOptions_PDU}));
+}
+
+// The tracing page marks traced rows with "*": a login that itself begins
+// with "*" is still its own user, untraced, and tracing it traces its stream
+// and no other user's.
+TEST_F(QserverConsole, ALoginBeginningWithTheMarkIsItsOwnUser) {
+    startSim("qlink PELMORA#LINK1#CSTA#ALPHA\n"
+             "qlink PELMORA#LINK2#CSTA#ALPHA\n"
+             "stream *star app=Agent qlink=1 id=101\n"
+             "stream star app=Agent qlink=2 id=102\n");
+    int status = 0;
+    const std::string t = runConsole(std::string(kOpenPages) +
+                                         "select 100 Message Tracing\n"
+                                         "expect \"*star\"\n"
+                                         "select 287 *star\n"
+                                         "show\n"
+                                         "click 601\n"
+                                         "show\n"
+                                         "click 1\n"
+                                         "expect applied QLALPHA.SDB\n"
+                                         "click 2\n",
+                                     status);
+    ASSERT_EQ(status, 0) << t;
+    const size_t selected = t.find("> select 287 *star");
+    const size_t traced = t.find("> click 601");
+    ASSERT_NE(selected, std::string::npos) << t;
+    ASSERT_NE(traced, std::string::npos) << t;
+    const std::string before = t.substr(selected, traced - selected), after601 = t.substr(traced);
+    // Selected, the unmarked user shows no Qlinks: it is not star.
+    EXPECT_NE(before.find("list        288 \"\" sel=-1 disabled"), std::string::npos) << before;
+    // Traced: marked in front of its own "*", its own Qlink listed traced.
+    EXPECT_NE(after601.find("\"**star\""), std::string::npos) << after601;
+    EXPECT_NE(after601.find("list        288 \"\" [\"*PELMORA#LINK1#CSTA#ALPHA\"]"), std::string::npos) << after601;
+
+    std::vector<QsrvSetMsgTrace> trace;
+    for (const Request& r : after(qoamRequests(), QsrvGetAboutInfo_PDU))
+        if (r.type == QsrvSetMsgTrace_PDU) trace.push_back(r.as<QsrvSetMsgTrace>());
+    ASSERT_EQ(trace.size(), 1u) << t;
+    EXPECT_EQ(trace[0].clientID, 101);
+    EXPECT_EQ(trace[0].clntDrvID, 1);
+    EXPECT_TRUE(trace[0].clientTrace);
 }
 
 // A load that fails leaves every Qserver page without data, and the apply
