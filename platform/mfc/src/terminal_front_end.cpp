@@ -216,7 +216,11 @@ private:
     // topic asked for, until the next key (or until help is closed).
     void noteHelpRequests()
     {
-        for (UINT n = QlHelpRequestCount(); helpShown_ < n; ++helpShown_) {
+        UINT n = QlHelpRequestCount();
+        if (n < helpShown_) {
+            helpShown_ = 0;  // the record was cleared: what is there now is new
+        }
+        for (; helpShown_ < n; ++helpShown_) {
             QL_HELP_REQUEST request;
             if (!QlGetHelpRequest(helpShown_, &request)) {
                 continue;
