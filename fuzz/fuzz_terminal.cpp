@@ -1,8 +1,9 @@
 // The terminal front end on arbitrary input: the first bytes choose the
 // screen's size and the texts of a window, the rest are the terminal's key
 // codes. Each key is read, interpreted and applied to the window as the
-// framework would, which is then laid out and drawn; no cell may hold a
-// character that would move the terminal's cursor.
+// framework would, which is then laid out and drawn above a status line
+// naming a help file of the input; no cell may hold a character that would
+// move the terminal's cursor.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/mfc/terminal/keys.h"
 #include "platform/mfc/terminal/layout.h"
 #include "platform/mfc/terminal/render.h"
+#include "platform/mfc/terminal/status_line.h"
 
 namespace {
 
@@ -108,6 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int rows = in.next() % 40;
     int cols = in.next() % 100;
     tui::WindowView window = windowFrom(in);
+    tui::StatusLine status;
+    const std::string helpFile = in.text(300);
+    const auto command = static_cast<unsigned>(in.next());
+    const auto topic = static_cast<unsigned long>(in.next());
+    status.set("help", tui::helpNotice(helpFile, command, topic, cols));
     // Bytes from 0xf0 up stand for the keys ncurses names.
     const int named[] = {KEY_UP, KEY_DOWN, KEY_HOME, KEY_END, KEY_PPAGE, KEY_NPAGE, KEY_BTAB,
                          KEY_BACKSPACE, KEY_F(4), KEY_RESIZE, KEY_ENTER, tui::kAltArrowCode};
@@ -120,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const tui::Command &command : tui::interpret(window, tui::readKey(read))) {
             apply(window, command);
         }
-        tui::drawWindow(canvas, window, tui::layOut(window, rows, cols));
+        tui::drawWindow(canvas, window, tui::layOut(window, rows - status.rows(), cols));
+        status.draw(canvas);
         checkCells(canvas);
     }
     return 0;

@@ -28,8 +28,19 @@ WindowStack &stack()
     return *s;
 }
 
+bool inStack(HWND hwnd)
+{
+    std::lock_guard<std::mutex> guard(stack().lock);
+    const auto &w = stack().windows;
+    return std::find(w.begin(), w.end(), hwnd) != w.end();
+}
+
+void keepFocusOf(HWND coming);
+void giveFocusBack();
+
 void opened(HWND hwnd)
 {
+    keepFocusOf(hwnd);
     {
         std::lock_guard<std::mutex> guard(stack().lock);
         stack().windows.push_back(hwnd);
@@ -53,6 +64,9 @@ void closed(HWND hwnd)
     }
     if (FrontEnd *fe = frontEnd(); fe != nullptr && found) {
         fe->windowClosed(hwnd);
+    }
+    if (found) {
+        giveFocusBack();
     }
 }
 
@@ -85,17 +99,54 @@ bool isPushButton(HWND hwnd)
 
 // Shown and enabled within its dialog, whether or not the dialog itself
 // is shown yet.
-bool canTakeFocus(HWND hwnd)
+bool canHoldFocus(HWND hwnd)
 {
-    if ((styleOf(hwnd) & WS_TABSTOP) == 0) {
-        return false;
-    }
     for (HWND w = hwnd; w != nullptr && isChildWindow(w); w = GetParent(w)) {
         if ((styleOf(w) & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE) {
             return false;
         }
     }
     return true;
+}
+
+bool canTakeFocus(HWND hwnd)
+{
+    return (styleOf(hwnd) & WS_TABSTOP) != 0 && canHoldFocus(hwnd);
+}
+
+// A window that another comes in front of keeps the control that has the
+// focus, and gets it back once it is in front again, as dialog managers
+// do: else, after a message box or a dialog closes, no control of the
+// window beneath has the focus and the keys typed next go nowhere.
+void keepFocusOf(HWND coming)
+{
+    HWND focus = GetFocus();
+    HWND holder = focus != nullptr ? topLevelOf(focus) : nullptr;
+    if (holder != nullptr && holder != coming && inStack(holder)) {
+        SetWindowLongPtrA(holder, kDialogFocus, reinterpret_cast<LONG_PTR>(focus));
+    }
+}
+
+// The window in front lost the focus with the one that went (hidden or
+// destroyed): it goes back to the control kept, or to the first tab stop
+// when that one can no longer take it (disabled, hidden or gone meanwhile).
+void giveFocusBack()
+{
+    HWND active = activeWindow();
+    if (active == nullptr || GetWindowThreadProcessId(active, nullptr) != GetCurrentThreadId()) {
+        return;
+    }
+    HWND focus = GetFocus();
+    if (focus != nullptr && topLevelOf(focus) == active) {
+        return;
+    }
+    auto kept = reinterpret_cast<HWND>(GetWindowLongPtrA(active, kDialogFocus));
+    if (kept == nullptr || !IsWindow(kept) || topLevelOf(kept) != active || !canHoldFocus(kept)) {
+        kept = GetNextDlgTabItem(active, nullptr, FALSE);
+    }
+    if (kept != nullptr) {
+        SetFocus(kept);
+    }
 }
 
 // The default button's id: DM_SETDEFID's, else the first default push
@@ -147,7 +198,11 @@ LRESULT CALLBACK dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     if (message == WM_NCDESTROY) {
         closed(hwnd);
     }
-    return DefDlgProcA(hwnd, message, wParam, lParam);
+    LRESULT result = DefDlgProcA(hwnd, message, wParam, lParam);
+    if (message == WM_SHOWWINDOW && wParam == FALSE && !isChildWindow(hwnd)) {
+        giveFocusBack();  // the window beneath is in front now
+    }
+    return result;
 }
 
 HWND createItem(HINSTANCE module, HWND dialog, const QL_DIALOG_ITEM &item)

@@ -13,6 +13,7 @@ constexpr int kDialogResult = 0x7201;
 constexpr int kDialogTemplate = 0x7202;
 constexpr int kDialogDefId = 0x7203;
 constexpr int kMessageBoxType = 0x7204;  // MB_* type + 1 for the framework's message boxes
+constexpr int kDialogFocus = 0x7205;     // the control that had the focus when a window came in front
 
 void registerDialogClass();
 

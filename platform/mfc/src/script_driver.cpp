@@ -67,6 +67,43 @@ int entryIndex(HWND control, const std::string &entry)
     return static_cast<int>(SendMessageA(control, combo ? CB_FINDSTRING : LB_FINDSTRING, static_cast<WPARAM>(-1), text));
 }
 
+// The control of the window with the id written in a command, or nullptr.
+HWND controlNamed(HWND window, const std::string &id)
+{
+    char *end = nullptr;
+    long n = std::strtol(id.c_str(), &end, 10);
+    return id.empty() || *end != '\0' ? nullptr : findControl(window, static_cast<int>(n));
+}
+
+bool isPassword(HWND control)
+{
+    char name[32];
+    return control != nullptr && GetClassNameA(control, name, sizeof name) > 0 && std::string(name) == WC_EDIT &&
+           (GetWindowLongA(control, GWL_STYLE) & ES_PASSWORD) != 0;
+}
+
+// The command as the transcript shows it: what is typed into a password
+// edit appears as one star a character, as the window shows it.
+std::string echoOf(const std::string &line)
+{
+    std::string rest = line;
+    std::string command = takeArgument(rest);
+    HWND window = activeWindow();
+    if (command == "type" || command == "set") {
+        std::string id = takeArgument(rest);
+        if (isPassword(controlNamed(window, id))) {
+            std::string text = takeText(rest);
+            return command + " " + id + " " + (text.empty() ? std::string("\"\"") : std::string(text.size(), '*'));
+        }
+    } else if (command == "key") {
+        HWND focus = GetFocus();
+        if (takeArgument(rest).size() == 1 && isPassword(focus) && topLevelOf(focus) == window) {
+            return "key *";
+        }
+    }
+    return line;
+}
+
 int keyNamed(const std::string &name, bool &shift)
 {
     shift = name == "shift-tab";
@@ -198,7 +235,7 @@ void ScriptDriver::idle()
         if (line.empty() || line[0] == '#') {
             continue;
         }
-        std::fprintf(out_, "> %s\n", line.c_str());
+        std::fprintf(out_, "> %s\n", echoOf(line).c_str());
         run(line);
         return;
     }
@@ -212,9 +249,7 @@ void ScriptDriver::run(const std::string &line)
     std::string error;
     auto control = [&]() {
         std::string id = takeArgument(rest);
-        char *end = nullptr;
-        long n = std::strtol(id.c_str(), &end, 10);
-        HWND c = id.empty() || *end != '\0' ? nullptr : findControl(window, static_cast<int>(n));
+        HWND c = controlNamed(window, id);
         if (c == nullptr) {
             fail("no control " + id + " in the active window");
         }

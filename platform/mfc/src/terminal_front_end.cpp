@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <win32/help.h>
 #include <win32/window_state.h>
 
 #include "control_state.h"
 #include "platform/mfc/terminal/keys.h"
 #include "platform/mfc/terminal/layout.h"
 #include "platform/mfc/terminal/render.h"
+#include "platform/mfc/terminal/status_line.h"
 #include "platform/mfc/terminal/terminal.h"
 
 namespace mfc {
@@ -198,12 +200,39 @@ private:
     {
         std::vector<HWND> windows = openWindows();
         wakeTarget_ = windows.empty() ? nullptr : windows.back();
+        noteHelpRequests();
         tui::Canvas canvas(terminal_.rows(), terminal_.cols());
+        // The windows stand above the status line while it has a notice.
+        int rows = canvas.rows() - status_.rows();
         for (HWND hwnd : windows) {
             tui::WindowView view = terminalView(describeWindow(hwnd));
-            tui::drawWindow(canvas, view, tui::layOut(view, canvas.rows(), canvas.cols()));
+            tui::drawWindow(canvas, view, tui::layOut(view, rows, canvas.cols()));
         }
+        status_.draw(canvas);
         terminal_.show(canvas);
+    }
+
+    // Help has no window here: the status line names the file and the
+    // topic asked for, until the next key (or until help is closed).
+    void noteHelpRequests()
+    {
+        UINT n = QlHelpRequestCount();
+        if (n < helpShown_) {
+            helpShown_ = 0;  // the record was cleared: what is there now is new
+        }
+        for (; helpShown_ < n; ++helpShown_) {
+            QL_HELP_REQUEST request;
+            if (!QlGetHelpRequest(helpShown_, &request)) {
+                continue;
+            }
+            if (request.command == kHelpQuit) {
+                status_.clear(kHelpNotice);
+            } else {
+                status_.set(kHelpNotice, tui::helpNotice(request.file, request.command,
+                                                         static_cast<unsigned long>(request.data),
+                                                         terminal_.cols()));
+            }
+        }
     }
 
     // Applies every key that is waiting; false when there was none.
@@ -221,7 +250,9 @@ private:
                 return any;
             }
             any = true;
+            status_.clear(kHelpNotice);  // seen: the person goes on
             apply(key);
+            noteHelpRequests();
         }
     }
 
@@ -297,8 +328,13 @@ private:
         return true;
     }
 
+    static constexpr const char *kHelpNotice = "help";
+    static constexpr UINT kHelpQuit = 0x0002;
+
     tui::Terminal terminal_;
     std::atomic<HWND> wakeTarget_{nullptr};
+    tui::StatusLine status_;  // notices at the foot of the screen
+    UINT helpShown_ = QlHelpRequestCount();
 };
 
 }  // namespace

@@ -25,6 +25,17 @@ enter
 type 8208 dev1
 click 1
 expect created dev1.SDB.SALES
+key x
+show
+key backspace
+type 11 open the pages of dev1
+enter
+expect Properties of dev1.SDB.SALES
+escape
+expect closed dev1.SDB.SALES
+key y
+show
+key backspace
 type 11 create PBX Device in SDB.SALES
 enter
 type 8208 dev1
@@ -42,6 +53,12 @@ SCRIPT
 "$qlconsole" --demo --script "$work/create.script" >"$work/create.out" || { cat "$work/create.out"; exit 1; }
 grep -q "object PBX Device	dev1.SDB.SALES" "$QL_PROFILE_DIR/console-directory.txt" ||
   { echo "dev1 is not in the directory"; exit 1; }
+# Keys typed after the Create dialog and after the sheet closed went into
+# the command line, which had the focus before they opened.
+for typed in x y; do
+  grep -q "edit         11 \"$typed\" focus" "$work/create.out" ||
+    { cat "$work/create.out"; echo "the key $typed did not reach the command line"; exit 1; }
+done
 
 # The Qserver is gone: the start-up reports it, creating says how to connect.
 exec 3>&-

@@ -1,5 +1,6 @@
 // Modal dialogs under the script driver: the loop, the keys, message boxes,
 // nested modal loops and timers.
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST(ModalDialog, ScriptTypesIntoTheFieldsAndEnterPressesOk)
               "  check       103 \"&Remember\"\n"
               "  default       1 \"&OK\"\n"
               "  button        2 \"&Cancel\"\n"
-              "> type 102 secret\n"
+              "> type 102 ******\n"
               "=== dialog 100 \"Log In\"\n"
               "  static       -1 \"&User:\"\n"
               "  edit        101 \"ALICE\"\n"
@@ -96,6 +97,31 @@ TEST(ModalDialog, TheFirstCommandWaitsForTheProgramsFirstWindow)
     LoginDialog dialog;
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_STREQ(dialog.user, "CAROL");
+}
+
+// What is typed into a password edit shows in the echo of the command as
+// it shows in the window: a star a character.
+TEST(ModalDialog, TheEchoOfTypingIntoAPasswordShowsStars)
+{
+    ScriptRun run("type 101 al\ntype 102 \"s\\\"c et\"\nkey x\nset 102 pw\ntype 101 b\nkey c\nenter");
+    LoginDialog dialog;
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_STREQ(dialog.password, "pw");
+    EXPECT_STREQ(dialog.user, "ALBC");
+    std::istringstream transcript(run.transcript());
+    std::string echoes;
+    for (std::string line; std::getline(transcript, line);) {
+        if (line.starts_with("> ")) {
+            echoes += line + "\n";
+        }
+    }
+    EXPECT_EQ(echoes, "> type 101 al\n"
+                      "> type 102 ******\n"
+                      "> key *\n"
+                      "> set 102 **\n"
+                      "> type 101 b\n"
+                      "> key c\n"
+                      "> enter\n");
 }
 
 TEST(ModalDialog, EscapeCancelsWithoutReadingTheFields)

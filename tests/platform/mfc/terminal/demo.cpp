@@ -1,7 +1,7 @@
 // A small program of the class library for the terminal test: one dialog
 // with an upper-case edit limited to 8 characters, a password, a sorted
 // drop-down list and a check box; OK, enabled only once a name is typed,
-// reports what was entered in a message box.
+// reports what was entered in a message box; Help asks for a help topic.
 #include <cstdio>
 #include <string>
 
@@ -14,6 +14,8 @@ constexpr int kName = 101;
 constexpr int kSecret = 102;
 constexpr int kColour = 103;
 constexpr int kLoud = 104;
+constexpr int kHelp = 3;
+constexpr UINT kHelpContext = 0x0001;
 
 std::string itemText(HWND dialog, int id)
 {
@@ -47,6 +49,8 @@ INT_PTR CALLBACK demoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         } else if (LOWORD(wParam) == IDOK) {
             report(dialog);
             EndDialog(dialog, IDOK);
+        } else if (LOWORD(wParam) == kHelp) {
+            WinHelpA(dialog, "demo.hlp", kHelpContext, 7);
         } else if (LOWORD(wParam) == IDCANCEL) {
             EndDialog(dialog, IDCANCEL);
         }

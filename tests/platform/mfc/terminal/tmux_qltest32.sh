@@ -49,6 +49,9 @@ keys Enter
 wait_for "Call successfully originated." "the call placed"
 keys Enter
 wait_gone "Call successfully originated." "the message dismissed"
+# The keys typed next go where they went before the message: the To field.
+keys 3
+wait_for "2023__" "a key typed after the message"
 grep -q CSTAMakeCall "$log" || fail "the simulator saw no make call"
 end=$((SECONDS + tmux_deadline))
 while ((SECONDS < end)) && ! grep -q CSTAClearConnection "$log"; do sleep 0.05; done

@@ -68,9 +68,18 @@ keys Enter
 wait_exit 0
 wait_for "the demo ended with 1" "OK as the dialog's result"
 
-# Escape cancels.
+# Help has no window: the screen's last line names the file and the topic
+# asked for, until the next key.
 tmux_start 80 24 "$demo"
 wait_for "Terminal Demo"
+keys M-h
+wait_for "Help: demo.hlp, topic 7" "the help asked for"
+screen | tail -n 1 | grep -qF "Help: demo.hlp, topic 7" || fail "the help notice is not on the last line"
+wait_for "< OK >" "the dialog beside the notice"
+keys Tab
+wait_gone "Help: demo.hlp" "the notice after the next key"
+
+# Escape cancels.
 keys Escape
 wait_exit 0
 wait_for "the demo ended with 2" "Cancel as the dialog's result"
