@@ -5,9 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -16,41 +13,22 @@
 #include <win32/file_store.h>
 #include <win32/windows.h>
 
+#include "../scratch_directory.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
+using platformtest::contents;
+using platformtest::put;
 class Profile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/ql-profile-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        path = dir + "/test.ini";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void put(const std::string &file, const std::string &text) const
-    {
-        std::ofstream(file, std::ios::binary) << text;
-    }
-    static std::string contents(const std::string &file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     std::string read(const char *section, const char *entry) const
     {
         char value[64];
         GetPrivateProfileStringA(section, entry, "(default)", value, sizeof value, path.c_str());
         return value;
     }
-    size_t entriesOfDir() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
-
-    std::string dir, path;
+    platformtest::ScratchDirectory scratch;
+    const std::string dir = scratch.path(), path = dir + "/test.ini";
 };
 
 // What a write puts back is what the next read takes: every line of the
@@ -109,7 +87,7 @@ TEST_F(Profile, AWriteNeverWritesThroughALinkBesideTheFile)
     ASSERT_TRUE(WritePrivateProfileStringA("Section", "Entry", "value", path.c_str()));
     EXPECT_EQ(contents(victim), "keep\n");
     EXPECT_EQ(read("Section", "Entry"), "value");
-    EXPECT_EQ(entriesOfDir(), 4u);  // the file, the victim and the two links
+    EXPECT_EQ(scratch.entries(), 4u);  // the file, the victim and the two links
 }
 
 TEST_F(Profile, AReplacedFileIsItsOwnersAloneAndAFailureLeavesNothingBehind)
@@ -125,7 +103,7 @@ TEST_F(Profile, AReplacedFileIsItsOwnersAloneAndAFailureLeavesNothingBehind)
     ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
     EXPECT_EQ(ReplaceFileContents(taken.c_str(), "b\n", 2), EISDIR);
     EXPECT_FALSE(WritePrivateProfileStringA("Section", "Entry", "value", taken.c_str()));
-    EXPECT_EQ(entriesOfDir(), 2u);
+    EXPECT_EQ(scratch.entries(), 2u);
 }
 
 TEST(TextLines, OneCarriageReturnBeforeTheEndBelongsToTheBreak)
