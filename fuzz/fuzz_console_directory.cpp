@@ -1,5 +1,6 @@
 // The console's directory file: any text is read or refused with the line
-// named, and what was read is written back to the same objects.
+// named, and what was read is written back as text that reads as the same
+// containers and objects.
 #include "directory.h"
 
 #include <cstddef>
@@ -19,5 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         console::ownName(o.fullName);
         console::contextOf(o.fullName);
     }
+    console::Directory back;
+    if (!back.parse(d.text(), error) || back != d) std::abort();
     return 0;
 }

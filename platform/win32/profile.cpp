@@ -7,40 +7,22 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "profile_text.h"
+
+#include <win32/file_store.h>
 #include <win32/profile.h>
 #include <win32/sync.h>
 
 namespace win32 {
 namespace {
 
-// A line of a section: an entry, or a line that is none (a comment, say),
-// kept as it stands so that a write loses nothing of the file.
-struct Entry {
-    std::string name;
-    std::string value;
-    bool raw = false;
-};
-
-struct Section {
-    std::string name;
-    std::vector<Entry> entries;
-    bool head = false;  // the lines before the first section
-};
-
 std::mutex &profileLock()
 {
     static auto *m = new std::mutex;
     return *m;
-}
-
-bool sameName(const std::string &a, const char *b)
-{
-    return strcasecmp(a.c_str(), b) == 0;
 }
 
 std::string profileDirectory()
@@ -59,31 +41,15 @@ std::string pathOf(const char *file)
     return name.find('/') != std::string::npos ? name : profileDirectory() + "/" + name;
 }
 
-std::vector<Section> readFile(const std::string &path)
+Profile readFile(const std::string &path)
 {
-    std::vector<Section> sections{Section{"", {}, true}};
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        size_t close = line.find(']');
-        if (line.size() >= 2 && line.front() == '[' && close == line.size() - 1) {
-            sections.push_back(Section{line.substr(1, close - 1), {}, false});
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (eq == std::string::npos || sections.back().head) {
-            sections.back().entries.push_back(Entry{line, "", true});
-            continue;
-        }
-        sections.back().entries.push_back(Entry{line.substr(0, eq), line.substr(eq + 1), false});
-    }
-    return sections;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseProfile(text.str());
 }
 
-bool writeFile(const std::string &path, const std::vector<Section> &sections)
+bool writeFile(const std::string &path, const std::string &text)
 {
     size_t slash = path.rfind('/');
     if (slash != std::string::npos) {
@@ -93,28 +59,7 @@ bool writeFile(const std::string &path, const std::vector<Section> &sections)
             return false;
         }
     }
-    std::ostringstream out;
-    for (const Section &s : sections) {
-        if (!s.head) {
-            out << '[' << s.name << "]\n";
-        }
-        for (const Entry &e : s.entries) {
-            out << e.name << (e.raw ? "" : "=") << e.value << '\n';
-        }
-    }
-    std::string temp = path + ".new." + std::to_string(getpid());
-    {
-        std::ofstream file(temp, std::ios::trunc);
-        file << out.str();
-        file.flush();
-        if (!file) {
-            std::remove(temp.c_str());
-            SetLastError(ERROR_ACCESS_DENIED);
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    if (ReplaceFileContents(path.c_str(), text.data(), text.size()) != 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
@@ -124,21 +69,6 @@ bool writeFile(const std::string &path, const std::vector<Section> &sections)
 bool safeName(const char *s)
 {
     return s != nullptr && *s != '\0' && std::strpbrk(s, "\r\n]=") == nullptr;
-}
-
-const Entry *find(const std::vector<Section> &sections, const char *section, const char *entry)
-{
-    for (const Section &s : sections) {
-        if (s.head || !sameName(s.name, section)) {
-            continue;
-        }
-        for (const Entry &e : s.entries) {
-            if (!e.raw && sameName(e.name, entry)) {
-                return &e;
-            }
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -156,8 +86,8 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR entry, LPCSTR defau
     std::string value = defaultValue != nullptr ? defaultValue : "";
     if (section != nullptr && entry != nullptr) {
         std::lock_guard<std::mutex> guard(win32::profileLock());
-        std::vector<win32::Section> sections = win32::readFile(win32::pathOf(file));
-        if (const win32::Entry *e = win32::find(sections, section, entry)) {
+        win32::Profile profile = win32::readFile(win32::pathOf(file));
+        if (const win32::Entry *e = win32::findEntry(profile, section, entry)) {
             value = e->value;
         }
     }
@@ -187,35 +117,20 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR entry, LPCSTR valu
     }
     std::lock_guard<std::mutex> guard(win32::profileLock());
     std::string path = win32::pathOf(file);
-    std::vector<win32::Section> sections = win32::readFile(path);
-    auto s = std::find_if(sections.begin(), sections.end(), [&](const win32::Section &x) {
-        return !x.head && win32::sameName(x.name, section);
-    });
-    if (entry == nullptr) {
-        if (s != sections.end()) {
-            sections.erase(s);
-        }
-        return win32::writeFile(path, sections) ? TRUE : FALSE;
+    win32::Profile profile = win32::readFile(path);
+    if (value == nullptr && win32::readsBack(profile, section, entry, value)) {
+        return TRUE;  // nothing of that name to remove
     }
-    if (s == sections.end()) {
-        if (value == nullptr) {
-            return TRUE;
-        }
-        sections.push_back(win32::Section{section, {}, false});
-        s = sections.end() - 1;
+    win32::changeProfile(profile, section, entry, value);
+    // The text is read back as the next read will read it: a write that
+    // would not be found (an entry "[a" of value "]" reads as a section)
+    // is refused rather than reported done.
+    std::string text = win32::renderProfile(profile);
+    if (!win32::readsBack(win32::parseProfile(text), section, entry, value)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
-    auto e = std::find_if(s->entries.begin(), s->entries.end(),
-                          [&](const win32::Entry &x) { return !x.raw && win32::sameName(x.name, entry); });
-    if (value == nullptr) {
-        if (e != s->entries.end()) {
-            s->entries.erase(e);
-        }
-    } else if (e != s->entries.end()) {
-        e->value = value;
-    } else {
-        s->entries.push_back(win32::Entry{entry, value, false});
-    }
-    return win32::writeFile(path, sections) ? TRUE : FALSE;
+    return win32::writeFile(path, text) ? TRUE : FALSE;
 }
 
 DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR entry, LPCSTR defaultValue, LPSTR buffer, DWORD size)

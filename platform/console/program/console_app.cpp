@@ -154,15 +154,26 @@ private:
         for (const DirectoryObject& o : directory_.objects)
             list_.AddString(("  " + o.fullName + " (" + o.objectClass + ")").c_str());
     }
-    bool store(std::string& error) {
+    // The change is made to the file as it is now, which other consoles
+    // may share; the list shows what the file then holds.
+    bool commit(const Directory::Change& change, std::string& error) {
+        const bool done = directory_.update(path_, change, error);
         refresh();
-        return directory_.save(path_, error);
+        return done;
     }
 
     Directory& directory_;
     std::string path_;
     CListBox list_;
 };
+
+// A rename or a move: made to the object as the file holds it, unless
+// another console took it out (or renamed it) while the snap-in's dialog ran.
+Directory::Change replacing(const std::string& from, const DirectoryObject& to) {
+    return [from, to](Directory& d) {
+        return d.replace(from, to) ? std::string() : from + " is no longer in the directory: another console changed it";
+    };
+}
 
 // "a b in c" → {"a b", "c"} for `word` " in ".
 bool splitAt(const std::string& text, const std::string& word, std::string& left, std::string& right) {
@@ -174,6 +185,10 @@ bool splitAt(const std::string& text, const std::string& word, std::string& left
 }
 
 std::string ConsoleDialog::run(const std::string& line) {
+    // Another console may have changed the file: a command acts on what it holds now.
+    std::string error;
+    if (!directory_.load(path_, error)) return error;
+    refresh();
     std::string a, b;
     auto after = [&](const char* prefix) -> const char* {
         return line.rfind(prefix, 0) == 0 ? line.c_str() + std::strlen(prefix) : nullptr;
@@ -216,9 +231,12 @@ std::string ConsoleDialog::create(const std::string& className, const std::strin
         buffer[sizeof buffer - 1] = '\0';
         const std::string full = buffer;
         if (full.empty()) return "create gave no name";
-        directory_.put({cls.name, full});
         std::string error;
-        if (!store(error)) return error;
+        const DirectoryObject created{cls.name, full};
+        if (!commit([&created](Directory& d) {
+            d.put(created);
+            return std::string();
+        }, error)) return error;
         if (result == SNAPIN_CREATE_OPEN_PAGES) return properties(full);
         if (result != SNAPIN_CREATE_ANOTHER) return "created " + full;
     }
@@ -245,9 +263,8 @@ std::string ConsoleDialog::rename(const std::string& name, const std::string& to
     if (result < 0) return "rename refused";
     // 0: the class named it; otherwise the console gives the new own name.
     const std::string full = result == 0 ? std::string(buffer) : to + "." + contextOf(o->fullName);
-    o->fullName = full;
     std::string error;
-    return store(error) ? "renamed to " + full : error;
+    return commit(replacing(o->fullName, {o->objectClass, full}), error) ? "renamed to " + full : error;
 }
 
 std::string ConsoleDialog::remove(const std::string& name) {
@@ -258,9 +275,11 @@ std::string ConsoleDialog::remove(const std::string& name) {
         return "delete not offered for " + o->fullName;
     if (cls.callback(o->fullName.c_str(), SNAPIN_DELETE, 0, 0) != 0) return "delete refused";
     const std::string full = o->fullName;
-    directory_.remove(full);
     std::string error;
-    return store(error) ? "deleted " + full : error;
+    return commit([&full](Directory& d) {
+        d.remove(full);
+        return std::string();
+    }, error) ? "deleted " + full : error;
 }
 
 std::string ConsoleDialog::move(const std::string& name, const std::string& to) {
@@ -269,9 +288,9 @@ std::string ConsoleDialog::move(const std::string& name, const std::string& to) 
     if (!o || !findClass(o->objectClass, cls)) return "no object " + name;
     if (!directory_.hasContainer(to)) return "no container " + to;
     if (cls.callback(o->fullName.c_str(), SNAPIN_MOVE, 0, 0) != 0) return "move refused";
-    o->fullName = ownName(o->fullName) + "." + to;
+    const std::string full = ownName(o->fullName) + "." + to;
     std::string error;
-    return store(error) ? "moved to " + o->fullName : error;
+    return commit(replacing(o->fullName, {o->objectClass, full}), error) ? "moved to " + full : error;
 }
 
 std::string ConsoleDialog::tool(const std::string& text) {
@@ -332,10 +351,13 @@ BOOL ConsoleApp::InitInstance() {
     std::string error;
     if (args.find("--demo") != std::string::npos) {
         // The simulator's default Qserver, as its pages would have stored it.
-        directory = Directory::demo();
         WritePrivateProfileStringA("Software\\Pelmora\\qladmin32\\QLA Snap-In Initialization",
                                    "Default-Qserver", "QLALPHA", "registry.ini");
-        if (!directory.save(path, error)) return AfxMessageBox(error.c_str(), MB_ICONSTOP), FALSE;
+        const auto demo = [](Directory& d) {
+            d = Directory::demo();
+            return std::string();
+        };
+        if (!directory.update(path, demo, error)) return AfxMessageBox(error.c_str(), MB_ICONSTOP), FALSE;
     } else if (!directory.load(path, error)) {
         AfxMessageBox(error.c_str(), MB_ICONSTOP);
         return FALSE;

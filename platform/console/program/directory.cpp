@@ -1,10 +1,9 @@
 #include "directory.h"
 
-#include <cstdio>
+#include <win32/file_store.h>
+
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace console {
 
@@ -33,27 +32,17 @@ Directory Directory::demo() {
     return d;
 }
 
-bool Directory::load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    containers.clear();
-    objects.clear();
-    if (!in) return true;  // no file yet: an empty directory
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!parse(text.str(), error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
-}
-
-// The form: "container <context>" and "object <class>\t<full name>" lines.
+// The form: "container <context>" and "object <class>\t<full name>" lines,
+// ending in LF or CRLF as the profile store reads them.
 bool Directory::parse(const std::string& text, std::string& error) {
     containers.clear();
     objects.clear();
-    std::istringstream in(text);
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
+    size_t at = 0;
+    for (int n = 1; at < text.size(); ++n) {
+        size_t length = 0;
+        const size_t taken = SplitTextLine(text.data() + at, text.size() - at, &length);
+        const std::string line = text.substr(at, length);
+        at += taken;
         if (line.empty() || line[0] == '#') continue;
         if (line.rfind("container ", 0) == 0) {
             containers.push_back(line.substr(10));
@@ -68,26 +57,18 @@ bool Directory::parse(const std::string& text, std::string& error) {
     return true;
 }
 
-bool Directory::save(const std::string& path, std::string& error) const {
-    std::error_code ignored;
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (const std::string& c : containers) out << "container " << c << "\n";
-        for (const DirectoryObject& o : objects) out << "object " << o.objectClass << "\t" << o.fullName << "\n";
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temporary;
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot replace " + path;
-        return false;
-    }
-    return true;
+// A line whose own text ends in a carriage return takes CRLF, so that it
+// reads back with that carriage return.
+static void addLine(std::string& out, const std::string& line) {
+    out += line;
+    out += !line.empty() && line.back() == '\r' ? "\r\n" : "\n";
+}
+
+std::string Directory::text() const {
+    std::string out;
+    for (const std::string& c : containers) addLine(out, "container " + c);
+    for (const DirectoryObject& o : objects) addLine(out, "object " + o.objectClass + "\t" + o.fullName);
+    return out;
 }
 
 DirectoryObject* Directory::find(const std::string& name) {
@@ -103,9 +84,7 @@ DirectoryObject* Directory::find(const std::string& name) {
 }
 
 bool Directory::hasContainer(const std::string& context) const {
-    for (const std::string& c : containers)
-        if (c == context) return true;
-    return false;
+    return std::find(containers.begin(), containers.end(), context) != containers.end();
 }
 
 void Directory::put(const DirectoryObject& object) {
@@ -115,6 +94,15 @@ void Directory::put(const DirectoryObject& object) {
             return;
         }
     objects.push_back(object);
+}
+
+bool Directory::replace(const std::string& from, const DirectoryObject& to) {
+    auto named = [](const std::string& name) { return [&name](const DirectoryObject& o) { return o.fullName == name; }; };
+    if (std::none_of(objects.begin(), objects.end(), named(from))) return false;
+    // One object of a full name: another of the new name gives way.
+    if (to.fullName != from) std::erase_if(objects, named(to.fullName));
+    *std::find_if(objects.begin(), objects.end(), named(from)) = to;
+    return true;
 }
 
 bool Directory::remove(const std::string& fullName) {

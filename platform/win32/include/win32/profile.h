@@ -10,8 +10,12 @@
  * to letter case. A value is one line: a value with a line break, or a
  * section or entry name with a line break, "]" or "=", is refused with
  * ERROR_INVALID_PARAMETER, so that no write can add sections or entries of
- * its own. Writes replace the file in one step, so a reader sees the old
- * file or the new one. */
+ * its own; so is any write that the next read would not find as written
+ * (an entry "[a" of value "]" would read as a section). Lines end in LF or
+ * CRLF; a write keeps every line of the file, each with its own break, and
+ * a removal takes the name out of every section of that name. Writes
+ * replace the file in one step (win32/file_store.h), so a reader sees the
+ * old file or the new one. */
 #ifndef QL_WIN32_PROFILE_H
 #define QL_WIN32_PROFILE_H
 
