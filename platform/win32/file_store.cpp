@@ -1,10 +1,12 @@
 // Whole-file text stores (see win32/file_store.h).
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <win32/file_store.h>
@@ -39,6 +41,37 @@ void syncDirectoryOf(const std::string &path)
     }
 }
 
+// The process's umask, read without changing it (setting it to read it
+// back would race with other threads creating files).
+mode_t processUmask()
+{
+    mode_t mask = 022;
+    if (FILE *status = std::fopen("/proc/self/status", "re")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value & 0777);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return mask;
+}
+
+// The mode the new file is to have: the one the replaced file had, so that
+// whoever could read it still can; for a new file what a plain create
+// gives under the process's umask.
+mode_t modeFor(const char *path)
+{
+    struct stat st {};
+    if (stat(path, &st) == 0) {
+        return st.st_mode & 07777;
+    }
+    return 0666 & ~processUmask();
+}
+
 }  // namespace
 
 extern "C" {
@@ -67,7 +100,10 @@ int ReplaceFileContents(const char *path, const void *data, size_t size)
     if (fd < 0) {
         return errno;
     }
-    int error = writeAll(fd, static_cast<const char *>(data), size);
+    int error = fchmod(fd, modeFor(path)) == 0 ? 0 : errno;
+    if (error == 0) {
+        error = writeAll(fd, static_cast<const char *>(data), size);
+    }
     if (error == 0 && fsync(fd) != 0) {
         error = errno;
     }

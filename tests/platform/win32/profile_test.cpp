@@ -90,13 +90,21 @@ TEST_F(Profile, AWriteNeverWritesThroughALinkBesideTheFile)
     EXPECT_EQ(scratch.entries(), 4u);  // the file, the victim and the two links
 }
 
-TEST_F(Profile, AReplacedFileIsItsOwnersAloneAndAFailureLeavesNothingBehind)
+TEST_F(Profile, AReplacedFileKeepsItsModeAndAFailureLeavesNothingBehind)
 {
+    // A new file gets what a plain create would give; a replaced one keeps
+    // the mode it had, whatever the temporary was made with.
+    const mode_t mask = umask(022);
     ASSERT_EQ(ReplaceFileContents(path.c_str(), "a\n", 2), 0);
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(contents(path), "a\n");
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(ReplaceFileContents(path.c_str(), "b\n", 2), 0);
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    umask(mask);
+    EXPECT_EQ(contents(path), "b\n");
 
     // A directory in the file's place cannot be renamed over.
     const std::string taken = dir + "/taken";

@@ -19,9 +19,10 @@ size_t SplitTextLine(const char *text, size_t size, size_t *length);
 
 /* Replaces the file `path` with the `size` bytes at `data` in one step, so
  * that a reader sees the old file or the new one. The bytes go to a
- * temporary file of a fresh name beside `path`, created for its owner alone
- * (mode 0600) and never through a symbolic link, are flushed to the disk and
- * then renamed over `path`. Returns 0, or the errno value of the step that
+ * temporary file of a fresh name beside `path`, created exclusively and
+ * never through a symbolic link, given the mode the replaced file had (a
+ * new file the one a plain create gives), flushed to the disk and then
+ * renamed over `path`. Returns 0, or the errno value of the step that
  * failed; after a failure `path` is as it was and the temporary is gone. */
 int ReplaceFileContents(const char *path, const void *data, size_t size);
 
