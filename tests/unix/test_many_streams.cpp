@@ -28,15 +28,16 @@ size_t liveConnections() {
 class ManyStreams : public UnixTest {
 protected:
     static void SetUpTestSuite() {
-        const rlim_t limit = qlsim::raiseOpenFileLimit();
-        ASSERT_GE(limit, kDescriptorsNeeded)
-            << "this test needs " << kDescriptorsNeeded << " descriptors, but the hard limit of open files is "
-            << limit << ": raise it (ulimit -Hn) to run it";
+        limit = qlsim::raiseOpenFileLimit();
         UnixTest::SetUpTestSuite();
     }
+    static inline rlim_t limit = 0;
 };
 
 TEST_F(ManyStreams, EveryStreamTheTableTakesAndAsManyMoreAreServedAndEndCleanly) {
+    ASSERT_GE(limit, kDescriptorsNeeded) << "this test needs " << kDescriptorsNeeded
+                                         << " descriptors, but the hard limit of open files is " << limit
+                                         << ": raise it (ulimit -Hn) to run it";
     const auto start = std::chrono::steady_clock::now();
     std::vector<StreamHandle> streams;
     for (int i = 1; i <= kOpens; ++i) {
