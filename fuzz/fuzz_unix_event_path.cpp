@@ -11,6 +11,7 @@
 
 #include <quillon/libqlclient.h>
 
+#include <cstdint>
 #include <cstring>
 
 using fuzzcheck::check;
@@ -31,24 +32,36 @@ StreamHandle openStream(fuzzserver::Connection& c) {
 }
 
 // Takes every event until the stream is gone, with buffers small enough to
-// be too small now and then.
+// be too small now and then. A buffer found too small is offered again as
+// large as the call said it must be, as an application grows it: the event
+// buffer after its size came back larger, the private block after its
+// length did.
 void drain(StreamHandle h) {
-    alignas(8) uint8_t event[600];
-    alignas(4) uint8_t priv[QL_PRIVATE_HEAD_SIZE + 64];
+    alignas(8) static uint8_t event[UINT16_MAX];
+    alignas(4) static uint8_t priv[QL_PRIVATE_HEAD_SIZE + UINT16_MAX];
+    uint16_t eventRoom = 600, privateRoom = 64;
     for (int calls = 0;; ++calls) {
         check(calls < 100000);
-        uint16_t size = calls % 7 == 3 ? 10 : sizeof event, pending = 0;
+        const uint16_t offered = calls % 7 == 3 ? 10 : eventRoom;
+        uint16_t size = offered, pending = 0;
         auto* pd = reinterpret_cast<PrivateData*>(priv);
-        pd->length = 64;
+        pd->length = privateRoom;
         const ResultCode rc = acsGetEventBlock(h, event, &size, pd, &pending);
         if (rc == badHandle) return;
         if (rc == 0) {
             uint32_t handle;
             std::memcpy(&handle, event, 4);
             check(handle == h);
-            check(pd->length <= 64);
+            check(size <= offered);
+            check(pd->length <= privateRoom);
+        } else if (rc == bufferTooSmall && pd->length > privateRoom) {
+            check(size == offered);
+            privateRoom = pd->length;
+        } else if (rc == bufferTooSmall) {
+            check(size > offered);
+            if (size > eventRoom) eventRoom = size;
         } else {
-            check(rc == bufferTooSmall || rc == streamError || rc == noResources);
+            check(rc == streamError || rc == noResources);
         }
     }
 }

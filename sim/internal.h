@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sim/message_io.h"
+#include "sim/resources.h"
 #include "sim/simulator.h"
 
 #include "client/asn1/modules.h"
@@ -41,7 +42,7 @@ struct Connection {
     Source source = Source::service;
     size_t service = 0;  // index into Config::services for a service connection
     std::unique_ptr<spxserver::SpxConnection> spx;  // set once, lives as long as this
-    std::thread thread;
+    ConnectionThread thread;
     std::atomic<bool> finished{false};
 
     // What goes out waits in `outgoing` for the connection's writer thread,
@@ -61,7 +62,7 @@ struct Connection {
     // thread after a request), so the other leaves the queue alone.
     bool writing = false;
     std::thread::id server;  // the connection's own thread
-    std::thread writer;
+    ConnectionThread writer;
     // A flood of monitor events asked for by the last request; sent by the
     // connection's thread after the request, outside the switch's lock.
     unsigned pendingFlood = 0;
@@ -97,6 +98,9 @@ struct Simulator::Impl {
     Config config;
     ipxnet::Settings settings;
     int stopFd = -1;
+    // Kept open to be given up when every descriptor is taken: the accept
+    // it allows takes a waiting connection off the queue to refuse it.
+    int spareFd = -1;
     std::unique_ptr<spxserver::IpxEndpoint> sap;
     std::unique_ptr<spxserver::SpxListener> nameServer;
     std::vector<std::unique_ptr<spxserver::SpxListener>> services;
@@ -122,6 +126,8 @@ struct Simulator::Impl {
     // simulator.cpp: threads and connections.
     void runNetwork();
     void accept(spxserver::SpxListener& listener, Source source, size_t service);
+    bool startThreads(const std::shared_ptr<Connection>& c);
+    void refuseWithoutDescriptor(spxserver::SpxListener& listener, int error);
     void reap();
     void serve(Connection& c);
     void waitForPeerClose(Connection& c);

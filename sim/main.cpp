@@ -8,6 +8,7 @@
 // its standard input, whose lines are commands ("alarm TEXT", "requests",
 // "failure SERVICE [ERROR]"). With --log it also prints a line for each
 // request it receives: where it came in and the request's name.
+#include "sim/resources.h"
 #include "sim/simulator.h"
 
 #include "client/asn1/codec.h"
@@ -195,6 +196,9 @@ int main(int argc, char** argv) {
     uint16_t offset = settings->port_offset;
     const bool freeOffset = argc > 2 && std::string(argv[2]) == "free";
     if (argc > 2 && !freeOffset && !parseOffset(argv[2], offset)) return usage();
+
+    // Each connection takes a descriptor: as many as the system lets it have.
+    qlsim::raiseOpenFileLimit();
 
     // Every thread inherits the blocked stop signals; only signalfd sees them.
     sigset_t stopSignals;

@@ -6,6 +6,7 @@
 
 #include <ipxnet/address.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace qlsim {
 
@@ -51,6 +53,7 @@ std::unique_ptr<Simulator> Simulator::start(const Config& config, uint16_t portO
     if (!impl->admin) return fail(error);
     impl->stopFd = eventfd(0, EFD_CLOEXEC);
     if (impl->stopFd < 0) return e = errno, fail("eventfd failed");
+    impl->spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     impl->nameServer = spxserver::SpxListener::open(impl->settings, config.nameServerSocket, e);
     if (!impl->nameServer) return fail(failure("listen", config.nameServerSocket, e));
     for (const Service& s : config.services) {
@@ -104,6 +107,7 @@ void Simulator::stop() {
 
 Simulator::Impl::~Impl() {
     if (stopFd >= 0) ::close(stopFd);
+    if (spareFd >= 0) ::close(spareFd);
 }
 
 // ---- The network thread: advertising queries and accepts -------------------
@@ -124,24 +128,78 @@ void Simulator::Impl::runNetwork() {
     }
 }
 
+// A connection the simulator cannot take (no descriptor, memory or thread
+// left for it) is refused with a line on standard error; the others are
+// served on.
 void Simulator::Impl::accept(spxserver::SpxListener& listener, Source source, size_t service) {
     int error = 0;
-    auto spx = listener.accept(0, error);
-    if (!spx) return;
-    auto c = std::make_shared<Connection>();
-    c->id = spx->connection_id();
-    c->source = source;
-    c->service = service;
-    c->spx = std::move(spx);
-    {
-        std::lock_guard<std::mutex> l(lock);
-        connections.push_back(c);
-        changed.notify_all();
+    std::unique_ptr<spxserver::SpxConnection> spx;
+    try {
+        spx = listener.accept(0, error);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "qlsim: a new connection refused: no memory left for it\n");
+        return;
     }
-    // The registry owns the connection until its thread has been joined.
+    if (!spx) {
+        if (error == EMFILE || error == ENFILE) refuseWithoutDescriptor(listener, error);
+        return;
+    }
+    const uint16_t id = spx->connection_id();
+    try {
+        auto c = std::make_shared<Connection>();
+        c->id = id;
+        c->source = source;
+        c->service = service;
+        c->spx = std::move(spx);
+        {
+            std::lock_guard<std::mutex> l(lock);
+            connections.push_back(c);
+            changed.notify_all();
+        }
+        if (startThreads(c)) return;
+        std::lock_guard<std::mutex> l(lock);
+        connections.erase(std::find(connections.begin(), connections.end(), c));
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "qlsim: connection %u refused: no memory left for it\n", unsigned(id));
+    }
+}
+
+// The registry owns the connection until its thread has been joined. When
+// one of its threads cannot be started, the other is ended again and false
+// returned: the caller drops the connection, which ends it for the client.
+bool Simulator::Impl::startThreads(const std::shared_ptr<Connection>& c) {
     Connection* served = c.get();
-    c->writer = std::thread([this, served] { write(*served); });
-    c->thread = std::thread([this, served] { serve(*served); });
+    int error = served->writer.start([this, served] { write(*served); }, kWriterStack);
+    if (error == 0) {
+        error = served->thread.start([this, served] { serve(*served); }, kServeStack);
+        if (error == 0) return true;
+        {
+            std::lock_guard<std::mutex> l(served->sendLock);
+            served->ending = true;
+            served->sendChanged.notify_all();
+        }
+        served->writer.join();
+    }
+    std::fprintf(stderr, "qlsim: connection %u refused: no thread for it (%s)\n", unsigned(served->id),
+                 std::strerror(error));
+    return false;
+}
+
+// Every descriptor is taken: the waiting connection would stay queued and
+// wake the network thread at once, again and again. The spare descriptor is
+// given up for a moment to take it off the queue and end it.
+void Simulator::Impl::refuseWithoutDescriptor(spxserver::SpxListener& listener, int error) {
+    std::fprintf(stderr, "qlsim: a new connection refused: no descriptor left for it (%s)\n",
+                 std::strerror(error));
+    if (spareFd < 0) spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // one may be free again
+    if (spareFd < 0) {
+        pause(stopFd, 100);  // nothing to refuse it with yet: the next round tries again
+        return;
+    }
+    ::close(spareFd);
+    const int taken = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (taken >= 0) ::close(taken);
+    spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 void Simulator::Impl::reap() {

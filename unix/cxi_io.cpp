@@ -113,6 +113,7 @@ TransportStream* selectAny(ScStream** owner, DWORD timeout, ResultCode* rc) {
                     std::free(list);
                     if (owner) *owner = t->owner;
                     ++t->busy;
+                    t->selected = 1;
                     *rc = 0;
                     return t;
                 }
@@ -131,6 +132,7 @@ TransportStream* selectAny(ScStream** owner, DWORD timeout, ResultCode* rc) {
         if (chosen) {
             if (owner) *owner = chosen->owner;
             ++chosen->busy;
+            chosen->selected = 1;
         }
         return chosen;
     }
@@ -176,6 +178,7 @@ ResultCode cxiSelect(TransportStream* s, ScStream** owner, DWORD timeout) {
         // A rewound message, or a loss the application has yet to see.
         if (owner) *owner = s->owner;
         ++s->busy;
+        s->selected = 1;
         return 0;
     }
     pollfd p{s->fd, POLLIN, 0};
@@ -188,6 +191,7 @@ ResultCode cxiSelect(TransportStream* s, ScStream** owner, DWORD timeout) {
     }
     if (!isValidStream(s)) return badHandle;
     if (owner) *owner = s->owner;
+    s->selected = 1;
     return 0;
 }
 
@@ -219,15 +223,24 @@ ResultCode cxiRewindMsg(TransportStream* s, uint16_t* count) {
     if (count) *count = 1;
     if (!isValidStream(s)) return 0;
     s->readOffset = 0;
+    s->selected = 0;
     if (s->busy > 0) --s->busy;
     return 0;
 }
 
+// A message selected but not read yet (a flush drops messages so) is still
+// in the connection: it is read here, or the descriptor would announce it
+// again for ever. A connection that ends meanwhile leaves the stream broken,
+// and its loss stays for the application to see.
 ResultCode cxiReleaseMsg(TransportStream* s, uint16_t* pending) {
     if (!isValidStream(s)) {
         if (pending) *pending = 0;
         return 0;
     }
+    ResultCode rc = 0;
+    if (s->selected && s->messageBytes == 0 && s->state == CXI_OPEN && readMessage(s) == noResources)
+        rc = noResources;
+    s->selected = 0;
     s->messageBytes = 0;
     s->readOffset = 0;
     if (s->busy > 0) --s->busy;
@@ -235,7 +248,7 @@ ResultCode cxiReleaseMsg(TransportStream* s, uint16_t* pending) {
         pollfd p{s->fd, POLLIN, 0};
         *pending = poll(&p, 1, 0) > 0 ? 1 : 0;
     }
-    return 0;
+    return rc;
 }
 
 bool cxiIsLossMsg(TransportStream* s) { return isValidStream(s) && s->state == CXI_BROKEN; }

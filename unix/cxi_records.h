@@ -20,6 +20,7 @@ struct TransportStream {
     uint32_t messageBytes;    // 0: no message read yet
     uint32_t readOffset;
     int32_t busy;             // calls in progress, and a selected message
+    uint8_t selected;         // a select chose the stream; its release drops the message
     uint8_t appStream;        // waited on by a select without a stream
 };
 

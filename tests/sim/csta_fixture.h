@@ -140,6 +140,18 @@ private:
     std::unique_ptr<SpxClient> client_;
 };
 
+// A call from 201 to 202 made and cleared on `control`, each confirmed.
+inline void makeAndClear(CstaStream& control) {
+    CSTAMakeCall make{};
+    std::strcpy(make.callingDevice, "201");
+    std::strcpy(make.calledDevice, "202");
+    CstaMessage conf;
+    ASSERT_TRUE(control.call(CSTAMakeCall_PDU, &make, conf));
+    const CSTAClearCall clear{conf.as<CSTAMakeCallConfEvent>().newCall};
+    CstaMessage cleared;
+    ASSERT_TRUE(control.call(CSTAClearCall_PDU, &clear, cleared));
+}
+
 inline ConnectionID party(int32_t callID, const char* device) {
     ConnectionID c{};
     c.callID = callID;

@@ -12,18 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A call from 201 to 202 made and cleared on `control`, each confirmed.
-void makeAndClear(CstaStream& control) {
-    CSTAMakeCall make{};
-    std::strcpy(make.callingDevice, "201");
-    std::strcpy(make.calledDevice, "202");
-    CstaMessage conf;
-    ASSERT_TRUE(control.call(CSTAMakeCall_PDU, &make, conf));
-    const CSTAClearCall clear{conf.as<CSTAMakeCallConfEvent>().newCall};
-    CstaMessage cleared;
-    ASSERT_TRUE(control.call(CSTAClearCall_PDU, &clear, cleared));
-}
-
 TEST(SimSendQueue, AClientThatStopsReadingStallsNoOtherStream) {
     auto sim = startSim(switchConfig());
     ASSERT_TRUE(sim);
