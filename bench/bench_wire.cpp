@@ -133,8 +133,8 @@ void monitorFlood(benchmark::State& state) {
     const StreamHandle h = streamOf(0);
     Event e;
     const MonitorFilter everything{};
-    if (!h || cstaMonitorDevice(h, 0, kFloodDevice, &everything, nullptr) < 0 ||
-        !nextEvent(h, CSTAMonitorConfEvent_PDU, e))
+    if (!h) return state.SkipWithError("no stream");
+    if (cstaMonitorDevice(h, 0, kFloodDevice, &everything, nullptr) < 0 || !nextEvent(h, CSTAMonitorConfEvent_PDU, e))
         return state.SkipWithError("no monitor");
     const MonitorCrossRefID monitor = reinterpret_cast<const CSTAMonitorConfEvent*>(e.buf + 12)->monitorCrossRefID;
     // The CPU the library spends per event: the socket-window thread's and

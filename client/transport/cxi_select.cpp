@@ -85,16 +85,32 @@ ResultCode cxiSelect(TransportStream* s, ScStream** owner, DWORD timeout) {
     return 0;
 }
 
+namespace {
+
+// The head message's first block (none for the loss slot); false when the
+// ring is empty. The thread that selected the message has taken a count of
+// the message semaphore, so the head is complete, and no other thread
+// touches it until this one releases it: the reader looks without the
+// receive lock, which the socket-window thread holds while it reads the
+// socket. Anyone else looks under the lock.
+bool headMessage(TransportStream* s, const DataBlock** first) {
+    if (isReader(s)) {
+        *first = s->receive.slots[s->receive.head].first;
+        return true;
+    }
+    EnterCriticalSection(&s->receiveLock);
+    const bool queued = s->receive.count != 0;
+    *first = queued ? s->receive.slots[s->receive.head].first : nullptr;
+    LeaveCriticalSection(&s->receiveLock);
+    return queued;
+}
+
+}  // namespace
+
 ResultCode cxiReceive(TransportStream* s, void* buffer, uint16_t* length, uint16_t* remaining) {
     if (!cxiOwnerOk(s)) return badHandle;
-    EnterCriticalSection(&s->receiveLock);
-    const bool empty = s->receive.count == 0;
-    const DataBlock* block = empty ? nullptr : s->receive.slots[s->receive.head].first;
-    LeaveCriticalSection(&s->receiveLock);
-    if (empty) {
-        // Selected but nothing there: the selection ends here, so the stream
-        // is not left locked against every later reader.
-        if (isReader(s)) endReading(s);
+    const DataBlock* block = nullptr;
+    if (!headMessage(s, &block)) {
         if (remaining) *remaining = 0;
         *length = 0;
         return noMessage;
