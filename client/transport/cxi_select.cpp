@@ -207,10 +207,13 @@ ResultCode cxiReleaseMsg(TransportStream* s, uint16_t* pending) {
     if (pending) *pending = ring.count;
     takeOffAnyQueue(s, slot);
     // Reading stopped for want of room starts again; so does a loss that
-    // waited for a free slot.
-    if ((ring.stalled && (freeWasEmpty || wasFull)) || (s->lossPending && !s->lossQueued))
-        cxiRestartReading(s);
+    // waited for a free slot. The notice is posted once the lock is let go:
+    // the socket-window thread takes the lock as soon as it sees the notice.
+    const bool restart = (ring.stalled && (freeWasEmpty || wasFull)) || (s->lossPending && !s->lossQueued);
+    if (restart) ring.stalled = FALSE;
+    const SOCKET socket = s->socket;
     LeaveCriticalSection(&s->receiveLock);
+    if (restart) cxiRestartReading(s->window, socket);
     endReading(s);
     return 0;
 }
