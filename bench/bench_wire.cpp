@@ -103,6 +103,12 @@ double threadCpuUs(pid_t tid) {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
+double processCpuUs() {
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 void makeAndClear(benchmark::State& state) {
     const int i = state.thread_index();
     const StreamHandle h = streamOf(i);
@@ -127,13 +133,20 @@ void monitorFlood(benchmark::State& state) {
     const StreamHandle h = streamOf(0);
     Event e;
     const MonitorFilter everything{};
-    if (!h || cstaMonitorDevice(h, 0, kFloodDevice, &everything, nullptr) < 0 ||
-        !nextEvent(h, CSTAMonitorConfEvent_PDU, e))
+    if (!h) return state.SkipWithError("no stream");
+    if (cstaMonitorDevice(h, 0, kFloodDevice, &everything, nullptr) < 0 || !nextEvent(h, CSTAMonitorConfEvent_PDU, e))
         return state.SkipWithError("no monitor");
     const MonitorCrossRefID monitor = reinterpret_cast<const CSTAMonitorConfEvent*>(e.buf + 12)->monitorCrossRefID;
+    // The CPU the library spends per event: the socket-window thread's and
+    // the whole process's (that thread and the reading one).
+    const double swtBefore = socketWindowThread ? threadCpuUs(socketWindowThread) : 0;
+    const double processBefore = processCpuUs();
     for (auto _ : state)
         if (!nextEvent(h, ServiceInitiatedEvent_PDU, e)) return state.SkipWithError("flood cut short");
     state.SetItemsProcessed(state.iterations());
+    const double events = static_cast<double>(state.iterations());
+    if (socketWindowThread) state.counters["swt_us_per_event"] = (threadCpuUs(socketWindowThread) - swtBefore) / events;
+    state.counters["process_us_per_event"] = (processCpuUs() - processBefore) / events;
     if (cstaMonitorStop(h, 0, monitor, nullptr) < 0 || !nextEvent(h, CSTAMonitorStopConfEvent_PDU, e))
         state.SkipWithError("monitor stop failed");
 }

@@ -15,7 +15,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Reads frames out of large reads, as an efficient client would.
+// Reads frames out of large reads into a buffer of its own.
 class FrameReader {
 public:
     explicit FrameReader(int fd) : fd_(fd), buffer_(1 << 16) {}
@@ -94,11 +94,26 @@ void rawMakeAndClear(benchmark::State& state, WireSizes sizes, uint16_t port) {
     close(fd);
 }
 
+// Reads each frame with two plain reads, its header and then the rest.
+class PlainReader {
+public:
+    explicit PlainReader(int fd) : fd_(fd), frame_(65535 + rawframes::kHeader) {}
+    bool next() { return rawframes::readFrame(fd_, frame_.data()) != 0; }
+
+private:
+    int fd_;
+    std::vector<uint8_t> frame_;
+};
+
+// The flood read by one of the two readers; which one is faster depends on
+// the machine (a reader that always catches up sleeps and is woken for
+// every write), so both are run and the faster is the baseline.
+template <class Reader>
 void rawFlood(benchmark::State& state, WireSizes sizes, uint16_t port, int count) {
     const int fd = openConnection(port, rawframes::kFlood, static_cast<uint32_t>(count),
                                   static_cast<uint32_t>(sizes.monitorEvent));
     if (fd < 0) return state.SkipWithError("no raw peer");
-    FrameReader reader(fd);
+    Reader reader(fd);
     for (auto _ : state)
         if (!reader.next()) {
             state.SkipWithError("flood cut short");
@@ -116,7 +131,10 @@ void registerRawBenchmarks(const WireSizes& sizes, uint16_t port, int floodCount
         benchmark::RegisterBenchmark("b/raw_make_and_clear", rawMakeAndClear, sizes, port)
             ->Threads(threads)
             ->UseRealTime();
-    benchmark::RegisterBenchmark("c/raw_flood", rawFlood, sizes, port, floodCount)
+    benchmark::RegisterBenchmark("c/raw_flood_buffered", rawFlood<FrameReader>, sizes, port, floodCount)
+        ->Iterations(floodCount)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("c/raw_flood_plain", rawFlood<PlainReader>, sizes, port, floodCount)
         ->Iterations(floodCount)
         ->UseRealTime();
 }

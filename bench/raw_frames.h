@@ -7,7 +7,8 @@
 //  - mode 1, answer: the peer answers each request frame with a frame of
 //    the total length the request's invokeID names;
 //  - mode 2, flood: the peer sends `count` frames of `size` bytes as fast
-//    as the connection takes them, then waits for the client to leave.
+//    as the connection takes them (many frames a write), then waits for the
+//    client to leave.
 #pragma once
 
 #include <cstddef>

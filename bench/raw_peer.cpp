@@ -10,14 +10,31 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <vector>
 
 namespace {
 
+constexpr size_t kBulkBytes = 64 * 1024;
+
 uint32_t word(const uint8_t* at) {
     return static_cast<uint32_t>(at[0] | at[1] << 8 | at[2] << 16) | static_cast<uint32_t>(at[3]) << 24;
+}
+
+// `count` frames of `size` bytes, laid out once and written in bulk, as the
+// simulator sends its monitor flood: the peer never sets the reader's pace.
+void flood(int fd, uint32_t count, uint32_t size) {
+    using namespace rawframes;
+    const uint32_t perWrite = std::max<uint32_t>(1, kBulkBytes / size);
+    std::vector<uint8_t> bulk(size_t{perWrite} * size);
+    for (uint32_t i = 0; i < perWrite; ++i) makeFrame(bulk.data() + size_t{i} * size, size, i);
+    for (uint32_t left = count; left > 0;) {
+        const uint32_t n = std::min(left, perWrite);
+        if (!writeAll(fd, bulk.data(), size_t{n} * size)) return;
+        left -= n;
+    }
 }
 
 void serve(int fd) {
@@ -36,11 +53,7 @@ void serve(int fd) {
                 if (!writeAll(fd, out.data(), total)) break;
             }
         } else if (mode == kFlood && size >= kHeader && size <= out.size()) {
-            // One write per frame, as the simulator sends each event.
-            for (uint32_t sent = 0; sent < count; ++sent) {
-                makeFrame(out.data(), size, sent);
-                if (!writeAll(fd, out.data(), size)) break;
-            }
+            flood(fd, count, size);
             while (readFrame(fd, in.data())) {
             }
         }

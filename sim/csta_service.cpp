@@ -350,7 +350,8 @@ void forgetCstaStream(Impl& s, Connection& c) {
 }
 
 // The flood a monitor start asked for: ServiceInitiatedEvents of one call
-// at the monitored device, as fast as the connection takes them.
+// at the monitored device, as fast as the connection takes them (the same
+// encoded message each time, so it is encoded once and written in bulk).
 void floodMonitor(Impl& s, Connection& c) {
     const unsigned count = c.pendingFlood;
     c.pendingFlood = 0;
@@ -366,8 +367,7 @@ void floodMonitor(Impl& s, Connection& c) {
     event.cause = cause::newCall;
     Bytes message;
     if (!buildMessage(h, ql::asn1::csta_asn_tbl, &event, nullptr, message)) return;
-    for (unsigned i = 0; i < count && s.sendPaced(c, message); ++i) {
-    }
+    s.sendRepeated(c, message, count);
 }
 
 bool Simulator::sendSwitchMessage(uint16_t connection, uint16_t messageClass, uint16_t type,

@@ -141,6 +141,9 @@ struct Simulator::Impl {
     // As send, but waits while the queue is full instead of dropping the
     // connection: for floods, which go as fast as the peer takes them.
     bool sendPaced(Connection& c, const Bytes& message);
+    // `count` copies of `message` behind what is queued, written in bulk
+    // (bulk_send.cpp): for floods, on the connection's own thread.
+    bool sendRepeated(Connection& c, const Bytes& message, unsigned count);
     bool enqueue(Connection& c, Outgoing message, bool paced);
     void write(Connection& c);
     // Sends the front of the queue; called with sendLock held (let go

@@ -181,10 +181,8 @@ void cxiReceiveHandler(SOCKET socket, WORD event, WORD error) {
     cxiLeaveHandler(s);
 }
 
-void cxiRestartReading(TransportStream* s) {
-    s->receive.stalled = FALSE;
-    PostMessage(s->window, cxiGlobals.socketMessage, static_cast<WPARAM>(s->socket),
-                WSAMAKESELECTREPLY(FD_READ, 0));
+void cxiRestartReading(HWND window, SOCKET socket) {
+    PostMessage(window, cxiGlobals.socketMessage, static_cast<WPARAM>(socket), WSAMAKESELECTREPLY(FD_READ, 0));
 }
 
 ResultCode cxiSetNotifyAll(TransportStream* s, BOOL notifyAll) {

@@ -102,4 +102,6 @@ bool cxiOwnerOk(const TransportStream* s);
 ResultCode cxiSendPump(TransportStream* s);  // under the send lock
 void cxiReceiveHandler(SOCKET s, WORD event, WORD error);
 void cxiFreeStream(TransportStream* s);      // takes the global lock
-void cxiRestartReading(TransportStream* s);  // under the receive lock
+// The FD_READ that restarts a stream's reading, once its stalled flag was
+// cleared under the receive lock.
+void cxiRestartReading(HWND window, SOCKET socket);

@@ -85,16 +85,32 @@ ResultCode cxiSelect(TransportStream* s, ScStream** owner, DWORD timeout) {
     return 0;
 }
 
+namespace {
+
+// The head message's first block (none for the loss slot); false when the
+// ring is empty. The thread that selected the message has taken a count of
+// the message semaphore, so the head is complete, and no other thread
+// touches it until this one releases it: the reader looks without the
+// receive lock, which the socket-window thread holds while it reads the
+// socket. Anyone else looks under the lock.
+bool headMessage(TransportStream* s, const DataBlock** first) {
+    if (isReader(s)) {
+        *first = s->receive.slots[s->receive.head].first;
+        return true;
+    }
+    EnterCriticalSection(&s->receiveLock);
+    const bool queued = s->receive.count != 0;
+    *first = queued ? s->receive.slots[s->receive.head].first : nullptr;
+    LeaveCriticalSection(&s->receiveLock);
+    return queued;
+}
+
+}  // namespace
+
 ResultCode cxiReceive(TransportStream* s, void* buffer, uint16_t* length, uint16_t* remaining) {
     if (!cxiOwnerOk(s)) return badHandle;
-    EnterCriticalSection(&s->receiveLock);
-    const bool empty = s->receive.count == 0;
-    const DataBlock* block = empty ? nullptr : s->receive.slots[s->receive.head].first;
-    LeaveCriticalSection(&s->receiveLock);
-    if (empty) {
-        // Selected but nothing there: the selection ends here, so the stream
-        // is not left locked against every later reader.
-        if (isReader(s)) endReading(s);
+    const DataBlock* block = nullptr;
+    if (!headMessage(s, &block)) {
         if (remaining) *remaining = 0;
         *length = 0;
         return noMessage;
@@ -191,10 +207,13 @@ ResultCode cxiReleaseMsg(TransportStream* s, uint16_t* pending) {
     if (pending) *pending = ring.count;
     takeOffAnyQueue(s, slot);
     // Reading stopped for want of room starts again; so does a loss that
-    // waited for a free slot.
-    if ((ring.stalled && (freeWasEmpty || wasFull)) || (s->lossPending && !s->lossQueued))
-        cxiRestartReading(s);
+    // waited for a free slot. The notice is posted once the lock is let go:
+    // the socket-window thread takes the lock as soon as it sees the notice.
+    const bool restart = (ring.stalled && (freeWasEmpty || wasFull)) || (s->lossPending && !s->lossQueued);
+    if (restart) ring.stalled = FALSE;
+    const SOCKET socket = s->socket;
     LeaveCriticalSection(&s->receiveLock);
+    if (restart) cxiRestartReading(s->window, socket);
     endReading(s);
     return 0;
 }

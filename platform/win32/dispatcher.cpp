@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <new>
 
 #include <win32/sync.h>
 
@@ -193,6 +194,44 @@ DWORD waitForObjects(std::span<Waitable *const> objects, bool waitAll, DWORD mil
 
 namespace {
 
+// The references that keep every object of a wait alive, even if another
+// thread closes its handle meanwhile: as many as the wait has objects, since
+// making and dropping one for every object a wait could have cost more than
+// the rest of a short wait.
+class HeldObjects {
+public:
+    HeldObjects() {}
+    ~HeldObjects()
+    {
+        for (DWORD i = 0; i < count_; ++i) {
+            held_[i].~shared_ptr();
+        }
+    }
+    HeldObjects(const HeldObjects &) = delete;
+    HeldObjects &operator=(const HeldObjects &) = delete;
+
+    // False when the handle names no waitable object.
+    bool add(HANDLE handle)
+    {
+        std::shared_ptr<Waitable> object = lookupAs<Waitable>(handle);
+        if (!object) {
+            return false;
+        }
+        raw_[count_] = object.get();
+        new (&held_[count_]) std::shared_ptr<Waitable>(std::move(object));
+        ++count_;
+        return true;
+    }
+    std::span<Waitable *const> set() const { return {raw_, count_}; }
+
+private:
+    DWORD count_ = 0;
+    Waitable *raw_[MAXIMUM_WAIT_OBJECTS];
+    union {
+        std::shared_ptr<Waitable> held_[MAXIMUM_WAIT_OBJECTS];
+    };
+};
+
 bool hasDuplicates(std::span<Waitable *const> objects)
 {
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -234,19 +273,14 @@ DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE *objects, BOOL wai
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    // The references keep every object alive for the wait, even if another
-    // thread closes its handle meanwhile.
-    std::array<std::shared_ptr<win32::Waitable>, MAXIMUM_WAIT_OBJECTS> held;
-    std::array<win32::Waitable *, MAXIMUM_WAIT_OBJECTS> raw{};
+    win32::HeldObjects held;
     for (DWORD i = 0; i < count; ++i) {
-        held[i] = win32::lookupAs<win32::Waitable>(objects[i]);
-        if (!held[i]) {
+        if (!held.add(objects[i])) {
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }
-        raw[i] = held[i].get();
     }
-    std::span<win32::Waitable *const> set(raw.data(), count);
+    std::span<win32::Waitable *const> set = held.set();
     // Taking the same object twice in one atomic step has no meaning.
     if (waitAll && win32::hasDuplicates(set)) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -56,6 +56,8 @@ struct Waiter {
 
 class Waitable : public KernelObject {
 public:
+    Waitable *asWaitable() override { return this; }
+
     // Both are called with dispatchLock() held, for the thread that waits
     // (which need not be the calling one).
     virtual bool signaledFor(DWORD thread) const = 0;

@@ -216,7 +216,10 @@ long SpxSocket::receive_from(void *buffer, size_t length, Endpoint *from) {
 int SpxSocket::readable(uint32_t &bytes) {
     std::lock_guard lock(read_mutex_);
     if (!connected_) return fail(WSAENOTCONN);
-    pull_locked(false);
+    // A message already whole in the buffer is counted as it is: reading
+    // the kernel here would cost a system call per message of a flood (and
+    // a move of the buffer) for bytes no caller has asked for yet.
+    if (!receiver_.current().complete) pull_locked(false);
     bytes = static_cast<uint32_t>(receiver_.current().bytes);
     return 0;
 }

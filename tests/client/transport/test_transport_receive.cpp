@@ -111,6 +111,45 @@ TEST_F(ReceiveTest, RewindMakesTheSameMessageReadAgainFromItsStart) {
     EXPECT_EQ(cxiSelect(s, nullptr, 0), noMessage);  // nothing left, nothing held
 }
 
+// The selected message belongs to its reader alone, so reading it takes no
+// lock: the reader is not held up while the socket-window thread holds the
+// receive lock to read the next messages off the socket.
+TEST_F(ReceiveTest, TheSelectedMessageIsReadWhileTheReceiveLockIsHeld) {
+    Peer peer;
+    TransportStream* s = open(peer);
+    ASSERT_TRUE(s);
+    const Bytes msg = pattern(300, 3);
+    peer.send(msg);
+    ASSERT_EQ(cxiSelect(s, nullptr, 3000), 0);
+
+    std::promise<void> held, readDone;
+    std::atomic<bool> letGo{false};
+    std::thread holder([&] {
+        EnterCriticalSection(&s->receiveLock);
+        held.set_value();
+        // Bounded, so that a reader that waits for the lock fails the test
+        // instead of hanging it.
+        readDone.get_future().wait_for(std::chrono::seconds(5));
+        letGo = true;
+        LeaveCriticalSection(&s->receiveLock);
+    });
+    held.get_future().wait();
+    Bytes got(msg.size() + 10);
+    uint16_t length = static_cast<uint16_t>(got.size()), remaining = 1;
+    const ResultCode rc = cxiReceive(s, got.data(), &length, &remaining);
+    const bool readWhileHeld = !letGo;
+    readDone.set_value();
+    holder.join();
+
+    EXPECT_TRUE(readWhileHeld) << "the reader waited for the receive lock";
+    ASSERT_EQ(rc, 0);
+    got.resize(length);
+    EXPECT_EQ(got, msg);
+    EXPECT_EQ(remaining, 0);
+    EXPECT_EQ(cxiReleaseMsg(s, nullptr), 0);
+    EXPECT_EQ(queued(s), 0);
+}
+
 TEST_F(ReceiveTest, LostConnectionComesAfterEveryMessageEvenWhenTheRingWasFull) {
     Peer peer;
     TransportStream* s = open(peer);  // two slots: the third message and the loss must wait

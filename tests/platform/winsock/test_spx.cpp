@@ -1,9 +1,11 @@
-// SPX over TCP: message boundaries, partial reads and sends, connection
-// identifiers and the end of a connection.
+// SPX over TCP: message boundaries, partial reads and sends, what a flood of
+// small messages costs in reads of the kernel, connection identifiers and
+// the end of a connection.
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "kernel_reads.h"
 #include "network_fixture.h"
 
 namespace wstest {
@@ -135,6 +137,29 @@ TEST_F(SpxTest, PartialSendsMakeOneMessageAtThePeer) {
     ASSERT_EQ(send(client_, after.data(), 7, 0), 7);
     EXPECT_EQ(read_message(*server_), message);
     EXPECT_EQ(read_message(*server_), after);
+}
+
+// Far more than the socket's buffer holds, all in the kernel before the
+// first read, each asked after with FIONREAD as the library's receive
+// handler does.
+TEST_F(SpxTest, AskingWhatIsReadableReadsTheKernelOnlyWhenTheBufferRunsShort) {
+    constexpr int kMessages = 2000;
+    constexpr size_t kLength = 40;
+    for (int i = 0; i < kMessages; ++i) {
+        const std::vector<char> message(kLength, static_cast<char>(i));
+        ASSERT_EQ(server_->send(message.data(), message.size()), 0);
+    }
+    const unsigned long before = kernel_reads();
+    char buffer[100];
+    for (int i = 0; i < kMessages; ++i) {
+        u_long readable = 0;
+        ASSERT_EQ(ioctlsocket(client_, FIONREAD, &readable), 0);
+        ASSERT_EQ(readable, kLength) << "message " << i;
+        ASSERT_EQ(recv(client_, buffer, sizeof buffer, 0), static_cast<int>(kLength)) << "message " << i;
+        ASSERT_EQ(buffer[0], static_cast<char>(i));
+    }
+    // 2000 packets of 43 bytes fill the socket's 16 KiB buffer six times.
+    EXPECT_LE(kernel_reads() - before, 20u);
 }
 
 TEST_F(SpxTest, ConnectionStatusCarriesTheAcceptorsIdentifier) {
