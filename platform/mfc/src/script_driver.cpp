@@ -104,6 +104,16 @@ void ScriptDriver::show(bool always)
     std::fflush(out_);
 }
 
+void ScriptDriver::waitNote(const std::string &note)
+{
+    if (note.empty()) {
+        return;
+    }
+    show();  // what the program did before it began to wait comes first
+    std::fprintf(out_, "=== wait \"%s\"\n", note.c_str());
+    std::fflush(out_);
+}
+
 bool ScriptDriver::onScreen(const std::string &text)
 {
     for (HWND w : openWindows()) {

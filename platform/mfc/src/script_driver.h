@@ -17,6 +17,9 @@ public:
 
     void idle() override;
     void windowClosed(HWND hwnd) override { shown_.erase(hwnd); }
+    // The wait cursor's note, as a line of the transcript when it goes on.
+    // A script is read only in idle time, so it cannot cancel a wait.
+    void waitNote(const std::string &note) override;
 
     // How long `wait` and `expect` give the program, in milliseconds.
     static constexpr DWORD kPatience = 10000;

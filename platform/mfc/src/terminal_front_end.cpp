@@ -5,6 +5,7 @@
 #include "terminal_front_end.h"
 
 #include <atomic>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -159,10 +160,14 @@ public:
             return false;
         }
         // The watcher wakes the modal loop with a message to the active
-        // window; the loop then calls idle(), which reads the keys.
+        // window; the loop then calls idle(), which reads the keys. A
+        // message of our own, so that a wait that takes the keys can take
+        // it out of the queue too.
+        wakeMessage_ = RegisterWindowMessageA("QlTerminalInput");
         terminal_.watch([this] {
+            inputWaiting_ = true;
             if (HWND target = wakeTarget_.load()) {
-                PostMessageA(target, WM_NULL, 0, 0);
+                PostMessageA(target, wakeMessage_, 0, 0);
             }
         });
         return true;
@@ -174,7 +179,15 @@ public:
         if (QlIdleTime() == 0) {
             return;
         }
-        if (readKeys()) {
+        inputWaiting_ = false;
+        bool held = applyHeldKeys();
+        // A key may start a wait of the program's own, which asks for keys
+        // only when the watcher has seen some: it watches again first.
+        bool typed = readKeys([this](const tui::Key &key) {
+            terminal_.rearm();
+            apply(key);
+        });
+        if (typed || held) {
             draw();
             return;
         }
@@ -191,7 +204,64 @@ public:
         QlWaitMessage(INFINITE);
     }
 
+    void waitNote(const std::string &note) override
+    {
+        if (note.empty()) {
+            clearNotice();
+        } else {
+            setNotice(note);
+        }
+    }
+
+    // A wait of the program's own takes no input: an Escape goes into the
+    // queue, where the wait looks for it (a person who gives up waiting
+    // when nobody answers), the other keys wait for idle() in order. An
+    // ended input cancels the wait as an Escape does.
+    void takeInputDuringWait() override
+    {
+        if (!inputWaiting_.exchange(false)) {
+            return;  // the watcher saw nothing: no system call
+        }
+        MSG wake;
+        while (PeekMessageA(&wake, nullptr, wakeMessage_, wakeMessage_, PM_REMOVE)) {
+        }
+        HWND active = activeWindow();
+        readKeys([&](const tui::Key &key) {
+            if (key.code != tui::Key::Escape) {
+                held_.push_back(key);
+            } else if (active != nullptr) {
+                PostMessageA(active, WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+        });
+        if (terminal_.hungUp()) {
+            if (active != nullptr) {
+                PostMessageA(active, WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+            return;
+        }
+        terminal_.rearm();
+    }
+
 private:
+    // The notice line: one line of text at the foot of the screen, over
+    // whatever is drawn there, until it is cleared (empty: none).
+    void setNotice(const std::string &text)
+    {
+        notice_ = text;
+        draw();
+    }
+    void clearNotice() { setNotice(std::string()); }
+
+    void drawNotice(tui::Canvas &canvas) const
+    {
+        if (notice_.empty() || canvas.rows() == 0) {
+            return;
+        }
+        const int row = canvas.rows() - 1;
+        canvas.fill({row, 0, 1, canvas.cols()}, ' ', tui::kReverse);
+        canvas.write(row, 1, notice_, tui::kReverse, canvas.cols() - 2);
+    }
+
     // Draws every open window, oldest first, so that the active one and
     // its message boxes lie on top.
     void draw()
@@ -203,11 +273,27 @@ private:
             tui::WindowView view = terminalView(describeWindow(hwnd));
             tui::drawWindow(canvas, view, tui::layOut(view, canvas.rows(), canvas.cols()));
         }
+        drawNotice(canvas);
         terminal_.show(canvas);
     }
 
-    // Applies every key that is waiting; false when there was none.
-    bool readKeys()
+    // Applies the keys held back during a wait, in order; false when there
+    // were none. A key may open a window whose loop takes the next ones.
+    bool applyHeldKeys()
+    {
+        bool any = !held_.empty();
+        while (!held_.empty()) {
+            tui::Key key = held_.front();
+            held_.pop_front();
+            terminal_.rearm();
+            apply(key);
+        }
+        return any;
+    }
+
+    // Hands every key that is waiting to `take`; false when there was none.
+    template <class Take>
+    bool readKeys(Take take)
     {
         bool any = false;
         for (;;) {
@@ -221,7 +307,7 @@ private:
                 return any;
             }
             any = true;
-            apply(key);
+            take(key);
         }
     }
 
@@ -299,6 +385,10 @@ private:
 
     tui::Terminal terminal_;
     std::atomic<HWND> wakeTarget_{nullptr};
+    UINT wakeMessage_ = WM_NULL;
+    std::atomic<bool> inputWaiting_{false};  // the watcher saw input not read yet
+    std::deque<tui::Key> held_;              // keys typed during a wait
+    std::string notice_;
 };
 
 }  // namespace
