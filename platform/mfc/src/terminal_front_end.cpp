@@ -181,12 +181,7 @@ public:
         }
         inputWaiting_ = false;
         bool held = applyHeldKeys();
-        // A key may start a wait of the program's own, which asks for keys
-        // only when the watcher has seen some: it watches again first.
-        bool typed = readKeys([this](const tui::Key &key) {
-            terminal_.rearm();
-            apply(key);
-        });
+        bool typed = readKeys([this](const tui::Key &key) { applyKey(key); });
         if (typed || held) {
             draw();
             return;
@@ -228,7 +223,9 @@ public:
         HWND active = activeWindow();
         readKeys([&](const tui::Key &key) {
             if (key.code != tui::Key::Escape) {
-                held_.push_back(key);
+                if (held_.size() < kMostHeld) {
+                    held_.push_back(key);
+                }
             } else if (active != nullptr) {
                 PostMessageA(active, WM_KEYDOWN, VK_ESCAPE, 0);
             }
@@ -277,6 +274,16 @@ private:
         terminal_.show(canvas);
     }
 
+    // Applies a key, then the keys typed during a wait it started, before
+    // any typed later. Such a wait asks for keys only when the watcher has
+    // seen some, so the watcher watches again first.
+    void applyKey(const tui::Key &key)
+    {
+        terminal_.rearm();
+        apply(key);
+        applyHeldKeys();
+    }
+
     // Applies the keys held back during a wait, in order; false when there
     // were none. A key may open a window whose loop takes the next ones.
     bool applyHeldKeys()
@@ -285,8 +292,7 @@ private:
         while (!held_.empty()) {
             tui::Key key = held_.front();
             held_.pop_front();
-            terminal_.rearm();
-            apply(key);
+            applyKey(key);
         }
         return any;
     }
@@ -387,7 +393,10 @@ private:
     std::atomic<HWND> wakeTarget_{nullptr};
     UINT wakeMessage_ = WM_NULL;
     std::atomic<bool> inputWaiting_{false};  // the watcher saw input not read yet
-    std::deque<tui::Key> held_;              // keys typed during a wait
+    // Keys typed during a wait; a person leaning on a key for the whole of
+    // a long wait does not fill the memory.
+    static constexpr size_t kMostHeld = 256;
+    std::deque<tui::Key> held_;
     std::string notice_;
 };
 
