@@ -35,6 +35,9 @@ public:
     virtual void showProgress(const std::string&) {}
     virtual void beginWaitCursor() {}
     virtual void endWaitCursor() {}
+    // During a wait: has the front end put an Escape typed meanwhile into
+    // the thread's queue (WM_KEYDOWN), where the wait looks for it.
+    virtual void takeInputDuringWait() {}
     virtual void idle(long /*count*/) {}
 };
 

@@ -15,6 +15,7 @@ namespace qladmin {
 namespace {
 
 constexpr WPARAM kEscape = 0x1B;
+constexpr unsigned kNoAnswer = 31650;  // "The Qserver did not answer within %1 seconds..."
 
 // Blocks until a message for the thread arrives, at most `ms`.
 void waitForMessages(DWORD ms) {
@@ -26,7 +27,9 @@ void waitForMessages(DWORD ms) {
 }
 
 // An Escape typed during the wait cancels it; other input waits its turn.
-bool escapeTyped() {
+// The front end reads the keys only when asked, so it is asked first.
+bool escapeTyped(SnapinUi& ui) {
+    ui.takeInputDuringWait();
     MSG m;
     if (!PeekMessageA(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) || m.wParam != kEscape)
         return false;
@@ -50,7 +53,7 @@ int EventWindow::waitForCompletion() {
             DispatchMessageA(&m);
             continue;
         }
-        if (escapeTyped()) {
+        if (escapeTyped(*ui_)) {
             completion = 2;
             break;
         }
@@ -75,12 +78,14 @@ int EventWindow::waitForCompletion() {
 }
 
 // The Qserver did not answer in time: what it still sends would answer
-// nothing, so the stream is given up and the administrator told why.
+// nothing, so the stream is given up and the administrator told why, in
+// words that do not blame the network (the Qserver may be stopped or hung).
 void EventWindow::timedOut(StreamHandle stream) {
     expected_.active = false;
     if (stream != 0 && stream == csrvStream) abortCsrvStream();
     else abortOamStream();
-    reportError(ErrLibrary, 139, -streamFailed);
+    const DWORD seconds = (waitLimitMs_ + 999) / 1000;
+    reportError(ErrApplication, kNoAnswer, 0, std::to_string(seconds));
 }
 
 void EventWindow::progressOpened(HWND dialog) {

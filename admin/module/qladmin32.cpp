@@ -9,7 +9,10 @@
 #include "admin/glue/class_handler.h"
 #include "admin/glue/snapin.h"
 
+#include "admin/core/strings.h"
+
 #include <mfc/afxwin.h>
+#include <mfc/frontend.h>
 
 #include <win32/process.h>
 #include <win32/profile.h>
@@ -18,6 +21,7 @@ namespace qladmin {
 namespace {
 
 HINSTANCE moduleInstance = nullptr;
+constexpr unsigned kWaitNote = 31651;  // "Waiting for the Qserver... Esc cancels"
 
 class MfcUi : public SnapinUi {
 public:
@@ -50,12 +54,18 @@ public:
         QserverUtilityDialog dialog(CWnd::FromHandle(parent));
         dialog.DoModal();
     }
+    // The class library pictures the wait cursor with the snap-in's note
+    // while the snap-in waits, and its own note again afterwards.
     void beginWaitCursor() override {
+        mfc::setWaitNote(loadString(kWaitNote));
         if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
     }
     void endWaitCursor() override {
-        if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(-1);
+        CWinApp* app = AfxGetApp();
+        if (app) app->DoWaitCursor(-1);
+        if (!app || app->m_nWaitCursorCount == 0) mfc::setWaitNote("");
     }
+    void takeInputDuringWait() override { mfc::takeInputDuringWait(); }
     void idle(long count) override {
         if (CWinApp* app = AfxGetApp()) app->OnIdle(count);
     }

@@ -37,6 +37,11 @@ public:
     void showProgress(const std::string& p) override { percents.push_back(p); }
     void beginWaitCursor() override { ++waitCursor; }
     void endWaitCursor() override { --waitCursor; }
+    // The front end asked for the keys typed during a wait.
+    void takeInputDuringWait() override {
+        if (onTakeInput) onTakeInput();
+    }
+    std::function<void()> onTakeInput;
     std::vector<std::string> alarms;
     std::vector<int> alarmFurther;
     // Runs while the alarm dialog would be open.

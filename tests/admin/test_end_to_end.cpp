@@ -4,6 +4,10 @@
 // the Create Object dialog under the script driver.
 #include "snapin_fixture.h"
 
+#include <mfc/afxwin.h>
+
+#include <quillon/sdb.h>
+
 namespace {
 
 constexpr const char* kConfig =
@@ -65,6 +69,29 @@ TEST_F(SnapinEndToEnd, WithoutAQserverCreatingShowsHowToConnect) {
     ScriptRun run("expect No active Quillon Server connection\nclick 1");
     EXPECT_EQ(send("PBX Device", "SDB.SALES", SNAPIN_CREATE, reinterpret_cast<LPARAM>(buffer)), -1);
     EXPECT_NE(run.transcript().find("\"Application Error\""), std::string::npos) << run.transcript();
+}
+
+// A Qserver that stops answering: the transcript shows the wait, and a
+// script that has seen it gives it up with Escape at once; the create
+// dialog then stays open for another try.
+TEST_F(SnapinEndToEnd, AScriptThatSeesAWaitGivesItUpWithEscape) {
+    CWinApp console("qlconsole");  // whose wait cursor the snap-in begins
+    start("QLALPHA");
+    qlsim::Faults silent;
+    silent.onRequest = SDBInsertObject_PDU;
+    silent.noAnswer = true;
+    ASSERT_TRUE(sim->setServiceFaults("PELMORA#QSRV_OAM#OAM#ALPHA", silent));
+    ScriptRun run("type 8208 dev9\nclick 1\nexpect \"Waiting for the Qserver\"\nescape\n"
+                  "expect Create Device\nescape");
+    const DWORD begun = GetTickCount();
+    EXPECT_EQ(send("PBX Device", "SDB.SALES", SNAPIN_CREATE, reinterpret_cast<LPARAM>(buffer)), -1);
+    EXPECT_LT(GetTickCount() - begun, 5000u) << run.transcript();
+    const std::string t = run.transcript();
+    const size_t note = t.find("=== wait \"Waiting for the Qserver... Esc cancels\"");
+    ASSERT_NE(note, std::string::npos) << t;
+    EXPECT_LT(note, t.find("> expect \"Waiting for the Qserver\"\n> escape\n")) << t;
+    EXPECT_EQ(t.find("Error"), std::string::npos) << t;  // given up, not failed
+    sim->setServiceFaults("PELMORA#QSRV_OAM#OAM#ALPHA", qlsim::Faults{});
 }
 
 }  // namespace

@@ -364,7 +364,7 @@ TEST_F(QserverApply, AQserverThatDoesNotAnswerLeavesThePagesWithoutData) {
     for (const int id : {292, 585, 112, 113, 582, 583, 111, 101, 108, 102, 1010}) EXPECT_FALSE(shown(info, id)) << id;
     EXPECT_TRUE(shown(info, 8208));
     ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_NE(ui.errors[0].find("Stream failed"), std::string::npos) << ui.errors[0];
+    EXPECT_NE(ui.errors[0].find("The Qserver did not answer"), std::string::npos) << ui.errors[0];
 
     auto& version = handler->versionPage;
     ASSERT_TRUE(version.Create(175));

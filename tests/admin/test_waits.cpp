@@ -10,10 +10,11 @@ namespace {
 
 using namespace qladmin;
 
-constexpr const char* kTimedOut =
+constexpr const char* kPollFailed =
     "System Error: Retrieving an event from QLLIB - Stream failed due to network problems (-11).";
 
-// The Qserver answers nothing to the administration requests.
+// The Qserver answers nothing to the administration requests: the report
+// says so, with the limit, and does not blame the network.
 TEST_F(CoreTest, AReplyThatNeverComesEndsEachWaitWithinItsLimit) {
     for (int mode : {waitReply, waitParts}) {
         SCOPED_TRACE(mode);
@@ -22,16 +23,18 @@ TEST_F(CoreTest, AReplyThatNeverComesEndsEachWaitWithinItsLimit) {
         lib.onCall = [this](const Call& c) { answerHousekeeping(c); };
         connect();
         const StreamHandle oam = ew.oamStream;
-        ew.setWaitLimit(150);
+        ew.setWaitLimit(2000);
         const DWORD start = GetTickCount();
         EXPECT_EQ(QserverRequest(nullptr, QsrvGetConnectIDList_PDU, nullptr, mode, 0, nullptr), -1);
-        EXPECT_LT(GetTickCount() - start, 3000u);
+        EXPECT_GE(GetTickCount() - start, 2000u);
+        EXPECT_LT(GetTickCount() - start, 5000u);
         EXPECT_EQ(ew.waitMode, 0);
         EXPECT_EQ(ui.waitCursor, 0);
         EXPECT_TRUE(lib.wasAborted(oam));  // what it sends later would answer nothing
         EXPECT_EQ(ew.oamStream, 0u);
         ASSERT_EQ(ui.errors.size(), 1u);
-        EXPECT_EQ(ui.errors[0], kTimedOut);
+        EXPECT_EQ(ui.errors[0],
+                  "Application Error: The Qserver did not answer within 2 seconds; the request was given up.");
         ew.setWaitLimit(5000);
     }
 }
@@ -119,7 +122,7 @@ TEST_F(CoreTest, AFailedPollEndsTheWaitAndForgetsAFailedStream) {
     EXPECT_EQ(ew.oamStream, 0u);
     EXPECT_FALSE(lib.wasAborted(oam));
     ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_EQ(ui.errors[0], kTimedOut);  // the same line: the poll's stream failure
+    EXPECT_EQ(ui.errors[0], kPollFailed);
 }
 
 TEST_F(CoreTest, EscapeCancelsAWaitAndOtherKeysWaitTheirTurn) {
@@ -130,6 +133,18 @@ TEST_F(CoreTest, EscapeCancelsAWaitAndOtherKeysWaitTheirTurn) {
     EXPECT_EQ(QserverRequest(nullptr, QsrvGetQsrvInfo_PDU, nullptr, waitReply, 0, nullptr), -1);
     EXPECT_TRUE(ui.errors.empty());
     EXPECT_EQ(ui.waitCursor, 0);
+
+    // The front end reads keys only when asked: the wait asks it, and the
+    // Escape it then queues ends the wait at once, not at the limit.
+    lib.onCall = nullptr;
+    ui.onTakeInput = [&] {
+        if (ui.waitCursor > 0) PostMessageA(ew.window(), WM_KEYDOWN, 0x1B, 0);
+    };
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(QserverRequest(nullptr, QsrvGetQsrvInfo_PDU, nullptr, waitReply, 0, nullptr), -1);
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    EXPECT_TRUE(ui.errors.empty());
+    ui.onTakeInput = nullptr;
 
     // A reply already queued ends the wait at once; a key typed before it
     // is still there afterwards.

@@ -6,6 +6,7 @@
 #include <mfc/frontend.h>
 
 #include "resources_lookup.h"
+#include "wait_note.h"
 
 namespace {
 
@@ -225,10 +226,12 @@ void CWinApp::DoWaitCursor(int code)
     if (code > 0) {
         if (m_nWaitCursorCount++ == 0) {
             savedCursor_ = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+            mfc::waitCursorShown(true);
         }
     } else if (code < 0) {
         if (m_nWaitCursorCount > 0 && --m_nWaitCursorCount == 0) {
             SetCursor(savedCursor_ != nullptr ? savedCursor_ : LoadCursorA(nullptr, IDC_ARROW));
+            mfc::waitCursorShown(false);
         }
     } else if (m_nWaitCursorCount > 0) {
         SetCursor(LoadCursorA(nullptr, IDC_WAIT));

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "dialog_manager.h"
 
 namespace mfc {
@@ -117,6 +119,14 @@ int keyNamed(const std::string &name, bool &shift)
 
 }  // namespace
 
+ScriptDriver::ScriptDriver(std::FILE *in, std::FILE *out) : in_(in), out_(out)
+{
+    // A file, or a stream in memory (no descriptor): neither blocks.
+    struct stat info {};
+    const int fd = fileno(in);
+    fromFile_ = fd < 0 || (fstat(fd, &info) == 0 && S_ISREG(info.st_mode));
+}
+
 void ScriptDriver::show(bool always)
 {
     for (HWND w : openWindows()) {
@@ -138,6 +148,18 @@ void ScriptDriver::show(bool always)
                          static_cast<unsigned long>(request.data));
         }
     }
+    std::fflush(out_);
+}
+
+void ScriptDriver::waitNote(const std::string &note)
+{
+    note_ = note;
+    noteSeen_ = false;
+    if (note.empty()) {
+        return;
+    }
+    show();  // what the program did before it began to wait comes first
+    std::fprintf(out_, "=== wait \"%s\"\n", note.c_str());
     std::fflush(out_);
 }
 
@@ -219,25 +241,85 @@ void ScriptDriver::idle()
     if (awaitingFirstWindow()) {
         return;
     }
+    std::string line;
+    if (!nextCommand(line)) {
+        if (activeWindow() == nullptr) {
+            // No window is shown, only the program's own loop runs: the script ends it.
+            PostQuitMessage(0);
+            return;
+        }
+        fail("the script ended while a window is open", 3);
+    }
+    std::fprintf(out_, "> %s\n", echoOf(line).c_str());
+    run(line);
+}
+
+// Reads the script's next command from the file, comments and blank lines
+// skipped, counting lines in `line`; false at its end.
+bool ScriptDriver::readCommand(std::string &command, int &line)
+{
     for (;;) {
         char buffer[4096];
+        ++line;
         if (std::fgets(buffer, sizeof buffer, in_) == nullptr) {
-            ++line_;
-            if (activeWindow() == nullptr) {
-                // No window is shown, only the program's own loop runs: the script ends it.
-                PostQuitMessage(0);
-                return;
-            }
-            fail("the script ended while a window is open", 3);
+            return false;
         }
-        ++line_;
-        std::string line = trim(buffer);
-        if (line.empty() || line[0] == '#') {
-            continue;
+        command = trim(buffer);
+        if (!command.empty() && command[0] != '#') {
+            return true;
         }
-        std::fprintf(out_, "> %s\n", echoOf(line).c_str());
-        run(line);
+    }
+}
+
+// The next command: the one read ahead during a wait, else the file's next.
+bool ScriptDriver::nextCommand(std::string &command)
+{
+    if (!ahead_.read) {
+        return readCommand(command, line_);
+    }
+    ahead_.read = false;
+    line_ = ahead_.line;
+    command = ahead_.text;
+    return !ahead_.atEnd;
+}
+
+// A script's say in a wait of the program's own. Only a script that has
+// seen the wait, by an `expect` of its note's text, may give it up, with
+// `escape`; every other command waits for idle time as it would without
+// the wait, so that the transcript does not depend on how long a reply
+// takes. Reading ahead needs a script file, which never blocks.
+void ScriptDriver::takeInputDuringWait()
+{
+    if (note_.empty() || !fromFile_ || pending_ != Pending::None) {
         return;
+    }
+    for (;;) {
+        if (!ahead_.read) {
+            ahead_.line = line_;
+            ahead_.atEnd = !readCommand(ahead_.text, ahead_.line);
+            ahead_.read = true;
+        }
+        if (ahead_.atEnd) {
+            return;
+        }
+        std::string rest = ahead_.text;
+        std::string command = takeArgument(rest);
+        bool seesNote = command == "expect" && note_.find(takeText(rest)) != std::string::npos;
+        bool givesUp = noteSeen_ && command == "escape";
+        if (!seesNote && !givesUp) {
+            return;
+        }
+        std::string line;
+        nextCommand(line);
+        std::fprintf(out_, "> %s\n", echoOf(line).c_str());
+        std::fflush(out_);
+        noteSeen_ = seesNote;
+        if (givesUp) {
+            if (HWND active = activeWindow()) {
+                PostMessageA(active, WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+            return;
+        }
     }
 }
 

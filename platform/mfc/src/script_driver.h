@@ -13,10 +13,14 @@ namespace mfc {
 class ScriptDriver : public FrontEnd {
 public:
     // Reads commands from `in` (not closed) and writes the transcript to `out`.
-    ScriptDriver(std::FILE *in, std::FILE *out) : in_(in), out_(out) {}
+    ScriptDriver(std::FILE *in, std::FILE *out);
 
     void idle() override;
     void windowClosed(HWND hwnd) override { shown_.erase(hwnd); }
+    // The wait cursor's note, as a line of the transcript when it goes on.
+    void waitNote(const std::string &note) override;
+    // A script file may give a wait up: `expect` of the note, then `escape`.
+    void takeInputDuringWait() override;
 
     // How long `wait` and `expect` give the program, in milliseconds.
     static constexpr DWORD kPatience = 10000;
@@ -32,6 +36,8 @@ private:
     bool keepWaiting();
     // True while the first command still waits for the program's first window.
     bool awaitingFirstWindow();
+    bool readCommand(std::string &command, int &line);
+    bool nextCommand(std::string &command);
     void run(const std::string &line);
     [[noreturn]] void fail(const std::string &why, int code = 2);
 
@@ -44,6 +50,16 @@ private:
     DWORD deadline_ = 0;
     DWORD firstWindowDeadline_ = 0;  // 0 until the first command is due
     UINT helpShown_ = QlHelpRequestCount();
+    bool fromFile_ = false;  // the script is a file: reading ahead never blocks
+    std::string note_;       // the wait cursor's note while it is on
+    bool noteSeen_ = false;  // an `expect` of the note ran during this wait
+    // A command read ahead during a wait and left for idle time.
+    struct Ahead {
+        bool read = false;
+        bool atEnd = false;  // the script ended there
+        std::string text;
+        int line = 0;
+    } ahead_;
 };
 
 }  // namespace mfc

@@ -5,6 +5,7 @@
 #include "terminal_front_end.h"
 
 #include <atomic>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -161,10 +162,14 @@ public:
             return false;
         }
         // The watcher wakes the modal loop with a message to the active
-        // window; the loop then calls idle(), which reads the keys.
+        // window; the loop then calls idle(), which reads the keys. A
+        // message of our own, so that a wait that takes the keys can take
+        // it out of the queue too.
+        wakeMessage_ = RegisterWindowMessageA("QlTerminalInput");
         terminal_.watch([this] {
+            inputWaiting_ = true;
             if (HWND target = wakeTarget_.load()) {
-                PostMessageA(target, WM_NULL, 0, 0);
+                PostMessageA(target, wakeMessage_, 0, 0);
             }
         });
         return true;
@@ -176,7 +181,10 @@ public:
         if (QlIdleTime() == 0) {
             return;
         }
-        if (readKeys()) {
+        inputWaiting_ = false;
+        bool held = applyHeldKeys();
+        bool typed = readKeys([this](const tui::Key &key) { applyKey(key); });
+        if (typed || held) {
             draw();
             return;
         }
@@ -191,6 +199,43 @@ public:
         }
         terminal_.rearm();
         QlWaitMessage(INFINITE);
+    }
+
+    void waitNote(const std::string &note) override
+    {
+        status_.set(kWaitNotice, note);  // an empty note clears it
+        draw();
+    }
+
+    // A wait of the program's own takes no input: an Escape goes into the
+    // queue, where the wait looks for it (a person who gives up waiting
+    // when nobody answers), the other keys wait for idle() in order. An
+    // ended input cancels the wait as an Escape does.
+    void takeInputDuringWait() override
+    {
+        if (!inputWaiting_.exchange(false)) {
+            return;  // the watcher saw nothing: no system call
+        }
+        MSG wake;
+        while (PeekMessageA(&wake, nullptr, wakeMessage_, wakeMessage_, PM_REMOVE)) {
+        }
+        HWND active = activeWindow();
+        readKeys([&](const tui::Key &key) {
+            if (key.code != tui::Key::Escape) {
+                if (held_.size() < kMostHeld) {
+                    held_.push_back(key);
+                }
+            } else if (active != nullptr) {
+                PostMessageA(active, WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+        });
+        if (terminal_.hungUp()) {
+            if (active != nullptr) {
+                PostMessageA(active, WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+            return;
+        }
+        terminal_.rearm();
     }
 
 private:
@@ -235,8 +280,34 @@ private:
         }
     }
 
-    // Applies every key that is waiting; false when there was none.
-    bool readKeys()
+    // Applies a key, then the keys typed during a wait it started, before
+    // any typed later. Such a wait asks for keys only when the watcher has
+    // seen some, so the watcher watches again first.
+    void applyKey(const tui::Key &key)
+    {
+        terminal_.rearm();
+        status_.clear(kHelpNotice);  // seen: the person goes on
+        apply(key);
+        noteHelpRequests();
+        applyHeldKeys();
+    }
+
+    // Applies the keys held back during a wait, in order; false when there
+    // were none. A key may open a window whose loop takes the next ones.
+    bool applyHeldKeys()
+    {
+        bool any = !held_.empty();
+        while (!held_.empty()) {
+            tui::Key key = held_.front();
+            held_.pop_front();
+            applyKey(key);
+        }
+        return any;
+    }
+
+    // Hands every key that is waiting to `take`; false when there was none.
+    template <class Take>
+    bool readKeys(Take take)
     {
         bool any = false;
         for (;;) {
@@ -250,9 +321,7 @@ private:
                 return any;
             }
             any = true;
-            status_.clear(kHelpNotice);  // seen: the person goes on
-            apply(key);
-            noteHelpRequests();
+            take(key);
         }
     }
 
@@ -329,12 +398,19 @@ private:
     }
 
     static constexpr const char *kHelpNotice = "help";
+    static constexpr const char *kWaitNotice = "wait";
     static constexpr UINT kHelpQuit = 0x0002;
 
     tui::Terminal terminal_;
     std::atomic<HWND> wakeTarget_{nullptr};
     tui::StatusLine status_;  // notices at the foot of the screen
     UINT helpShown_ = QlHelpRequestCount();
+    UINT wakeMessage_ = WM_NULL;
+    std::atomic<bool> inputWaiting_{false};  // the watcher saw input not read yet
+    // Keys typed during a wait; a person leaning on a key for the whole of
+    // a long wait does not fill the memory.
+    static constexpr size_t kMostHeld = 256;
+    std::deque<tui::Key> held_;
 };
 
 }  // namespace

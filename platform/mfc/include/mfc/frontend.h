@@ -27,12 +27,28 @@ public:
     // A top-level window opened or closed; drawing may follow.
     virtual void windowOpened(HWND) {}
     virtual void windowClosed(HWND) {}
+    // The wait cursor went on, pictured by `note`, or off (an empty note).
+    virtual void waitNote(const std::string &) {}
+    // See takeInputDuringWait below.
+    virtual void takeInputDuringWait() {}
 };
 
 // The front end in use (nullptr: none; modal loops then only wait for
 // messages). The framework does not own it.
 void setFrontEnd(FrontEnd *frontEnd);
 FrontEnd *frontEnd();
+
+// The note that pictures the wait cursor while it is on (a line on the
+// terminal, a line of the transcript); empty gives back the class library's
+// own, "Please wait...". A program whose waits end on Escape says so here.
+void setWaitNote(const std::string &note);
+// For a loop of the program's own that waits with the wait cursor on and
+// dispatches only the messages it waits for: takes what the person typed
+// meanwhile, without applying it. An Escape is posted to the active window
+// as WM_KEYDOWN VK_ESCAPE, where the loop may take it as a cancel (left
+// there, the window has it once the loop ends); every other key waits, in
+// order, for the next modal loop's idle time. Cheap when nothing was typed.
+void takeInputDuringWait();
 
 // Chooses and installs the front end from the program's arguments, and
 // removes the arguments it used: `--script FILE` (or `--script -` for

@@ -2,6 +2,11 @@
 # detached session of a fixed size, send keys, and wait (polling, with a
 # deadline) for a text on the screen. Sourced by the terminal tests.
 
+if ! command -v tmux >/dev/null; then
+  echo "SKIPPED: tmux is not installed (scripts/deps installs it)"
+  exit 77
+fi
+
 tmux_runs=0
 tmux_socket=""
 tmux_deadline="${QL_TMUX_DEADLINE:-15}"  # seconds any one wait may take
