@@ -6,11 +6,7 @@
 set -euo pipefail
 qltest32="$(realpath "$1")"
 qlsim="$(realpath "$2")"
-if ! command -v tmux >/dev/null; then
-  echo "SKIPPED: tmux is not installed (scripts/deps installs it)"
-  exit 77
-fi
-source "$(dirname "$0")/tmux_session.sh"
+source "$(dirname "$0")/tmux_session.sh"  # skips the test without tmux
 
 # The simulator on an offset of its own, below the ephemeral ports (its
 # sockets reach 0x4003 above it); it serves until fd 3 closes.

@@ -4,11 +4,7 @@
 #   tmux_test.sh DEMO_PROGRAM
 set -euo pipefail
 demo="$(realpath "$1")"
-if ! command -v tmux >/dev/null; then
-  echo "SKIPPED: tmux is not installed (scripts/deps installs it)"
-  exit 77
-fi
-source "$(dirname "$0")/tmux_session.sh"
+source "$(dirname "$0")/tmux_session.sh"  # skips the test without tmux
 
 tmux_start 80 24 "$demo"
 wait_for "Terminal Demo" "the dialog"
