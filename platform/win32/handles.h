@@ -42,10 +42,11 @@ std::shared_ptr<T> lookupAs(HANDLE h)
     if (!object) {
         return nullptr;
     }
+    KernelObject &kernelObject = *object;
     T *typed = nullptr;
     if constexpr (std::is_same_v<T, Waitable>) {
         typed = object->asWaitable();
-    } else if (typeid(*object) == typeid(T)) {
+    } else if (typeid(kernelObject) == typeid(T)) {
         typed = static_cast<T *>(object.get());
     } else {
         typed = dynamic_cast<T *>(object.get());
