@@ -39,8 +39,8 @@ void reap(void *value)
 {
     auto *ending = static_cast<ThreadState *>(value);
     endThread(*ending);
+    state = nullptr;  // before its handle memos go
     delete ending;
-    state = nullptr;
 }
 
 pthread_key_t reaperKey()
@@ -131,6 +131,11 @@ ThreadState &currentThread()
         pthread_setspecific(reaperKey(), state);
     }
     return *state;
+}
+
+ThreadState *currentThreadIfAny()
+{
+    return state;
 }
 
 DWORD currentThreadId()

@@ -2,6 +2,8 @@
 // CreateThread started it, and the clean-up when the thread ends.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,8 +11,19 @@
 
 namespace win32 {
 
+struct KernelObject;
 class MutexObject;
 class MessageQueue;
+
+// A handle this thread looked up, remembered with the count of handle
+// closes at the time, so that the next look-up of it skips the table (and
+// its lock, which every waiting and signalling thread shares) until some
+// handle is closed.
+struct HandleMemo {
+    uintptr_t value = 0;
+    uint64_t closes = 0;
+    std::weak_ptr<KernelObject> object;
+};
 
 struct ThreadState {
     DWORD id = 0;
@@ -20,9 +33,14 @@ struct ThreadState {
     // Created on first use by a window or message call.
     std::shared_ptr<MessageQueue> queue;
     bool ended = false;
+    // A few recent look-ups: the handles of one wait set fall into
+    // different places, since values step by four.
+    std::array<HandleMemo, 8> handleMemos;
 };
 
 ThreadState &currentThread();
+// The calling thread's state if it has one yet (and still has it), else nullptr.
+ThreadState *currentThreadIfAny();
 DWORD currentThreadId();
 
 // Runs once per thread, before its handle is signalled (or, for threads

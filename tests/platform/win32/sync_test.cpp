@@ -265,6 +265,41 @@ TEST(Handle, ClosingWhileAnotherThreadWaitsLeavesItsWaitIntact)
     CloseHandle(started);
 }
 
+// Each thread remembers the handles it used last; a close on any thread
+// must still be seen by the next call of every other one, also while the
+// object itself lives on (here: a mutex its owner still holds).
+TEST(Handle, ClosedHandleIsRefusedByEveryThreadThatUsedItBefore)
+{
+    HANDLE semaphore = CreateSemaphoreA(nullptr, 0, 10, nullptr);
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+    HANDLE used = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE closed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    win32test::Threads threads;
+    std::atomic<bool> worked{false}, refused{false};
+    threads.start([&] {
+        // Taken twice and released once: still owned, so still alive.
+        worked = WaitForSingleObject(mutex, 0) == WAIT_OBJECT_0 && ReleaseSemaphore(semaphore, 1, nullptr) &&
+                 WaitForSingleObject(mutex, 0) == WAIT_OBJECT_0 && ReleaseMutex(mutex);
+        SetEvent(used);
+        WaitForSingleObject(closed, INFINITE);
+        const bool mutexRefused = !ReleaseMutex(mutex) && GetLastError() == ERROR_INVALID_HANDLE;
+        const bool semaphoreRefused = !ReleaseSemaphore(semaphore, 1, nullptr) && GetLastError() == ERROR_INVALID_HANDLE;
+        refused = mutexRefused && semaphoreRefused;
+    });
+    ASSERT_EQ(WaitForSingleObject(used, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_OBJECT_0);  // this thread uses it too
+    EXPECT_TRUE(CloseHandle(semaphore));
+    EXPECT_TRUE(CloseHandle(mutex));
+    EXPECT_FALSE(ReleaseSemaphore(semaphore, 1, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    SetEvent(closed);
+    ASSERT_EQ(threads.join(5000), WAIT_OBJECT_0);
+    EXPECT_TRUE(worked.load());
+    EXPECT_TRUE(refused.load());
+    CloseHandle(used);
+    CloseHandle(closed);
+}
+
 TEST(Thread, HandleSignalsTheEndAndKeepsTheExitCode)
 {
     std::atomic<DWORD> seenId{0};
