@@ -95,19 +95,19 @@ void findSocketWindowThread() {
     if (others.size() == 1) socketWindowThread = others[0];
 }
 
-// CPU time of another thread of this process, in microseconds.
-double threadCpuUs(pid_t tid) {
-    const clockid_t clock = static_cast<clockid_t>((~static_cast<unsigned>(tid) << 3) | 6);
+// CPU time of a clock, in microseconds.
+double cpuUs(clockid_t clock) {
     timespec t{};
     if (clock_gettime(clock, &t) != 0) return 0;
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-double processCpuUs() {
-    timespec t{};
-    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+// CPU time of another thread of this process (its clock by thread id).
+double threadCpuUs(pid_t tid) {
+    return cpuUs(static_cast<clockid_t>((~static_cast<unsigned>(tid) << 3) | 6));
 }
+
+double processCpuUs() { return cpuUs(CLOCK_PROCESS_CPUTIME_ID); }
 
 void makeAndClear(benchmark::State& state) {
     const int i = state.thread_index();

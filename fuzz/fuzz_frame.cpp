@@ -21,12 +21,12 @@
 
 using namespace ql;
 using fuzzcheck::check;
+using fuzzmessage::get32;
 
 namespace {
 
 constexpr StreamHandle kHandle = 0x5A17;
 
-uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
 
 // The identifiers the EventBuffer layout gives each kind of class.
 void checkIds(asn1::EventIds ids, const MessageHeader& h, const uint8_t* event) {

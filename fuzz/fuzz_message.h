@@ -12,12 +12,21 @@
 
 namespace fuzzmessage {
 
-constexpr uint16_t kClassCount = 28;  // classes 0 to 27; the rest are refused alike
+constexpr uint16_t kClassCount = csrvConf + 1;  // the class table's; the rest are refused alike
 
 // The input (QL_HEADER_SIZE to QL_MAX_MESSAGE bytes) with a private block of
 // the length its header states (at least the block's head, at most what is
 // there; none when it states none), the PDU all the rest, and its class
 // brought into the table's range.
+// A little-endian 32-bit word of a record.
+inline uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
+
+// Writes the data length into a private block's head (after the vendor).
+inline void putPrivateDataLength(uint8_t* block, size_t length) {
+    block[32] = static_cast<uint8_t>(length);
+    block[33] = static_cast<uint8_t>(length >> 8);
+}
+
 inline std::vector<uint8_t> fittedMessage(const uint8_t* data, size_t size) {
     std::vector<uint8_t> message(data, data + size);
     MessageHeader h = ql::frame::unpackHeader(data);
@@ -33,9 +42,7 @@ inline std::vector<uint8_t> fittedMessage(const uint8_t* data, size_t size) {
     ql::frame::packHeader(h, message.data());
     if (priv) {
         uint8_t* block = message.data() + QL_HEADER_SIZE + h.pduLength;
-        const size_t length = priv - QL_PRIVATE_HEAD_SIZE;
-        block[32] = static_cast<uint8_t>(length);
-        block[33] = static_cast<uint8_t>(length >> 8);
+        putPrivateDataLength(block, priv - QL_PRIVATE_HEAD_SIZE);
     }
     return message;
 }

@@ -34,11 +34,11 @@ namespace {
 // type (2), name (48), address (12) and hops (2, big-endian); at most 7 are
 // looked at.
 constexpr size_t kReplyBuffer = 450;
-constexpr size_t kEntry = 64, kName = 2, kAddress = 50, kHops = 62, kMaxEntries = 7;
+constexpr size_t kEntry = 64, kName = 2, kAddress = 50, kHops = 62;
 
 size_t rawEntries(size_t length) {
     const size_t n = length < 2 ? 0 : (length - 2) / kEntry;
-    return n < kMaxEntries ? n : kMaxEntries;
+    return n < CXI_SAP_MAX_ENTRIES ? n : CXI_SAP_MAX_ENTRIES;
 }
 
 const uint8_t* rawEntry(const uint8_t* reply, size_t i) { return reply + 2 + i * kEntry; }

@@ -9,6 +9,7 @@
 // the header's 18 bytes, and its text up to the block's closing NUL.
 #include "fuzz_check.h"
 #include "fuzz_message.h"
+#include "trace_receiver.h"
 
 #include "client/api/dllmain.h"
 #include "client/asn1/codec.h"
@@ -28,44 +29,22 @@
 
 using namespace ql;
 using fuzzcheck::check;
+using fuzzmessage::get32;
 
 namespace {
 
 constexpr StreamHandle kStream = 0x5A17;
 
-struct Receiver {
-    std::string directory;
-    SharedSection* section = nullptr;
-    HANDLE slot = INVALID_HANDLE_VALUE;
+struct Receiver : fuzztrace::Receiver {
     uint8_t record[QL_TRACE_HEAD_SIZE + QL_TRACE_TEXT_SIZE + 1];
 };
 Receiver* receiver;
 
-void endReceiver() {
-    traceCleanup();
-    CloseHandle(receiver->slot);
-    CloseSharedSection(receiver->section);
-    std::error_code ignored;
-    std::filesystem::remove_all(receiver->directory, ignored);
-}
+void endReceiver() { fuzztrace::stop(*receiver); }
 
-// A mailslot in a directory of this run's own and a registration in a
-// shared section no other program uses, so that no other receiver sees the
-// records and no other library writes here.
 void startReceiver() {
     receiver = new Receiver;
-    char pattern[] = "/tmp/fuzz-trace-XXXXXX";
-    check(mkdtemp(pattern) != nullptr);
-    receiver->directory = pattern;
-    setenv("XDG_RUNTIME_DIR", pattern, 1);
-    receiver->slot = CreateMailslotA(QL_TRACE_MAILSLOT, 0, 0, nullptr);
-    check(receiver->slot != INVALID_HANDLE_VALUE);
-    const std::string name = "fuzz-trace-" + std::to_string(getpid());
-    receiver->section = OpenSharedSection(name.c_str(), sharedWordCount);
-    check(receiver->section != nullptr);
-    traceAttach(receiver->section);
-    check(traceClaim(1));
-    traceSetEnable(1);
+    check(fuzztrace::start(*receiver, "fuzz-trace"));
     std::atexit(endReceiver);
 }
 
@@ -81,8 +60,6 @@ std::string printed(const uint8_t* record, uint32_t length) {
     std::free(text);
     return result;
 }
-
-uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
 
 // The record the library wrote for a traced PDU, as the printer must show it.
 void checkPrinted(const uint8_t* record, DWORD got, const uint8_t header[QL_HEADER_SIZE]) {
@@ -118,13 +95,8 @@ void traceMessage(const std::vector<uint8_t>& message) {
     void* value = nullptr;
     if (!module || asn1::decodePDUAlloc(*module, h.messageType, view.pdu, h.pduLength, &value) != asn1::CodecStatus::ok)
         return;
-    // The block as a caller's PrivateData, whose data[] is as long as it states.
     std::vector<uint8_t> block;
-    if (view.priv) {
-        block.assign(view.priv, view.priv + h.privateLength);
-        if (block.size() < sizeof(PrivateData)) block.resize(sizeof(PrivateData));
-    }
-    const auto* pd = view.priv ? reinterpret_cast<const PrivateData*>(block.data()) : nullptr;
+    const PrivateData* pd = fuzztrace::privateData(view.priv, view.priv ? h.privateLength : 0, block);
     tracePDU(kStream, QL_TRACE_RECEIVED, h, value, *module, pd, nullptr);
     asn1::releasePDU(*module, h.messageType, value);
 

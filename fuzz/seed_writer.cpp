@@ -7,6 +7,9 @@
 //
 //   cmake --build --preset fuzz --target seed_writer
 //   build/fuzz/fuzz/seed_writer fuzz/corpus
+#include "fuzz_message.h"
+#include "trace_receiver.h"
+
 #include "client/api/acs_stream.h"
 #include "client/api/dllmain.h"
 #include "client/asn1/codec.h"
@@ -70,8 +73,7 @@ Message frameMessage(uint16_t cls, uint16_t type, uint32_t invokeID, uint32_t cr
     if (vendor) {
         block.resize(QL_PRIVATE_HEAD_SIZE);
         std::strncpy(reinterpret_cast<char*>(block.data()), vendor, 31);
-        block[32] = static_cast<uint8_t>(data.size());
-        block[33] = static_cast<uint8_t>(data.size() >> 8);
+        fuzzmessage::putPrivateDataLength(block.data(), data.size());
         block.insert(block.end(), data.begin(), data.end());
     }
     MessageHeader h{1, invokeID, crossRefID, cls, type, static_cast<uint16_t>(length),
@@ -129,16 +131,9 @@ void writeFrames(const std::vector<Message>& all) {
 // The trace's records of the messages, read from a mailslot in a directory
 // of this run's own, with a registration no other program sees.
 void writeTraceRecords(const std::vector<Message>& all) {
-    char pattern[] = "/tmp/seed-writer-XXXXXX";
-    if (!mkdtemp(pattern)) std::exit(1);
-    setenv("XDG_RUNTIME_DIR", pattern, 1);
-    const HANDLE slot = CreateMailslotA(QL_TRACE_MAILSLOT, 0, 0, nullptr);
-    const std::string name = "seed-writer-" + std::to_string(getpid());
-    SharedSection* section = OpenSharedSection(name.c_str(), sharedWordCount);
-    if (slot == INVALID_HANDLE_VALUE || !section) std::exit(1);
-    traceAttach(section);
-    traceClaim(1);
-    traceSetEnable(1);
+    fuzztrace::Receiver receiver;
+    if (!fuzztrace::start(receiver, "seed-writer")) std::exit(1);
+    const HANDLE slot = receiver.slot;
 
     auto next = [&](const char* seed) {
         std::vector<uint8_t> record(QL_TRACE_HEAD_SIZE + QL_TRACE_TEXT_SIZE);
@@ -164,21 +159,15 @@ void writeTraceRecords(const std::vector<Message>& all) {
         if (asn1::decodePDUAlloc(*m.module, m.header.messageType, pdu, m.header.pduLength, &value) !=
             asn1::CodecStatus::ok)
             std::exit(1);
-        // The block as a caller's PrivateData, at the record's alignment.
-        Bytes block(pdu + m.header.pduLength, pdu + m.header.pduLength + m.header.privateLength);
-        block.resize(block.size() + sizeof(PrivateData));
-        const auto* pd = m.header.privateLength ? reinterpret_cast<const PrivateData*>(block.data()) : nullptr;
+        Bytes block;
+        const PrivateData* pd = fuzztrace::privateData(pdu + m.header.pduLength, m.header.privateLength, block);
         tracePDU(stream.handle, QL_TRACE_RECEIVED, m.header, value, *m.module, pd, nullptr);
         asn1::releasePDU(*m.module, m.header.messageType, value);
         next((std::string("received_") + kMessageNames[i]).c_str());
         // The fuzzer also traces messages of its own: two to start from.
         save("fuzz_trace_record", (std::string("message_") + kMessageNames[i]).c_str(), m.frame);
     }
-    traceCleanup();
-    CloseHandle(slot);
-    CloseSharedSection(section);
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);  // the mailslot's directory with it
+    fuzztrace::stop(receiver);
 }
 
 struct SapEntry {

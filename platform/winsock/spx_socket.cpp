@@ -219,8 +219,12 @@ int SpxSocket::readable(uint32_t &bytes) {
     // A message already whole in the buffer is counted as it is: reading
     // the kernel here would cost a system call per message of a flood (and
     // a move of the buffer) for bytes no caller has asked for yet.
-    if (!receiver_.current().complete) pull_locked(false);
-    bytes = static_cast<uint32_t>(receiver_.current().bytes);
+    auto current = receiver_.current();
+    if (!current.complete) {
+        pull_locked(false);
+        current = receiver_.current();
+    }
+    bytes = static_cast<uint32_t>(current.bytes);
     return 0;
 }
 
