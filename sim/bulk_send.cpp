@@ -31,14 +31,7 @@ bool claimSending(Connection& c) {
 void releaseSending(Connection& c, bool sent) {
     if (!sent) ::shutdown(c.spx->fd(), SHUT_RDWR);
     std::lock_guard<std::mutex> l(c.sendLock);
-    c.writing = false;
-    if (!sent) {
-        c.ended = true;
-        c.outgoing.clear();
-        c.outgoingBytes = 0;
-    }
-    c.roomChanged.notify_all();
-    c.sendChanged.notify_all();  // what others queued meanwhile goes next
+    Simulator::Impl::finishSending(c, !sent);  // what others queued meanwhile goes next
 }
 
 // All of `length` bytes to the kernel, waiting for room as needed.

@@ -138,9 +138,6 @@ struct Simulator::Impl {
     // disturbs it first by the faults that apply to `requestType`; `drop`
     // ends the connection at once, after half of `partial` when given.
     bool send(Connection& c, const Bytes& message);
-    // As send, but waits while the queue is full instead of dropping the
-    // connection: for floods, which go as fast as the peer takes them.
-    bool sendPaced(Connection& c, const Bytes& message);
     // `count` copies of `message` behind what is queued, written in bulk
     // (bulk_send.cpp): for floods, on the connection's own thread.
     bool sendRepeated(Connection& c, const Bytes& message, unsigned count);
@@ -149,10 +146,14 @@ struct Simulator::Impl {
     // Sends the front of the queue; called with sendLock held (let go
     // meanwhile) and `writing` set.
     void sendFront(Connection& c, std::unique_lock<std::mutex>& l);
+    // The end of a send, with sendLock held: the sending is let go, a send
+    // that ended the connection empties its queue, and who waits is woken.
+    static void finishSending(Connection& c, bool ended);
     // The connection's own thread sends what its request queued.
     void sendQueued(Connection& c);
-    // A `paced` answer waits for room in the queue (see sendPaced): only for
-    // a connection's own thread, holding no lock that others need.
+    // A `paced` answer waits for room in the queue instead of dropping the
+    // connection (floods go as fast as the peer takes them): only for a
+    // connection's own thread, holding no lock that others need.
     Sent answer(Connection& c, uint16_t requestType, const MessageHeader& header,
                 const void* value, const ql::asn1::Module& module = ql::asn1::acs_asn_tbl,
                 bool paced = false);

@@ -23,7 +23,6 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -126,7 +125,7 @@ void sendFailure(qlsim::Simulator& sim, const std::string& arguments) {
     }
     uint16_t newest = 0;
     for (const qlsim::ConnectionInfo& c : sim.connections())
-        if (c.live && c.open && strcasecmp(c.service.c_str(), service.c_str()) == 0) newest = std::max(newest, c.id);
+        if (c.live && c.open && strcasecmp(c.service.c_str(), service.c_str()) == 0) newest = c.id;  // listed as accepted
     if (newest && !sim.sendFailureEvent(newest, error)) newest = 0;
     std::printf("failure %u\n", unsigned(newest));
     std::fflush(stdout);

@@ -287,9 +287,13 @@ void Simulator::Impl::sendFront(Connection& c, std::unique_lock<std::mutex>& l) 
     else if (!sent)
         ::shutdown(c.spx->fd(), SHUT_RDWR);
     l.lock();
-    c.writing = false;
     c.outgoingBytes -= o.bytes.size();
-    if (!sent || o.abortAfter) {
+    finishSending(c, !sent || o.abortAfter);
+}
+
+void Simulator::Impl::finishSending(Connection& c, bool ended) {
+    c.writing = false;
+    if (ended) {
         c.ended = true;
         c.outgoing.clear();
         c.outgoingBytes = 0;
@@ -354,8 +358,6 @@ std::shared_ptr<Connection> Simulator::Impl::find(uint16_t id) const {
 // ---- Sending ----------------------------------------------------------------
 
 bool Simulator::Impl::send(Connection& c, const Bytes& message) { return enqueue(c, {message}, false); }
-
-bool Simulator::Impl::sendPaced(Connection& c, const Bytes& message) { return enqueue(c, {message}, true); }
 
 bool Simulator::Impl::enqueue(Connection& c, Outgoing message, bool paced) {
     std::unique_lock<std::mutex> l(c.sendLock);

@@ -165,14 +165,13 @@ void MessageTracePage::fillUsers() {
     }
 }
 
-bool MessageTracePage::selectedUser(int& first, std::string& login, bool& marked) const {
+bool MessageTracePage::selectedUser(int& first, bool& marked) const {
     const int row = users_.GetCurSel();
     if (row == LB_ERR) return false;
     const DWORD_PTR record = users_.GetItemData(row);
     if (record >= DWORD_PTR(streams.count())) return false;
     first = int(record);
-    login = loginOf(first);
-    marked = isMarked(users_, row, login);
+    marked = isMarked(users_, row, loginOf(first));
     return true;
 }
 
@@ -206,9 +205,8 @@ void MessageTracePage::OnUserSelected() {
     userTrace_.EnableWindow(TRUE);
     userQlinks_.ResetContent();
     int first = 0;
-    std::string login;
     bool marked = false;
-    if (selectedUser(first, login, marked) && marked) {
+    if (selectedUser(first, marked) && marked) {
         userQlinksHeading_.EnableWindow(TRUE);
         userQlinks_.EnableWindow(TRUE);
         forUserQlinks(first, [&](const ConnectListEntry& e, int qlink) {
@@ -242,9 +240,8 @@ void MessageTracePage::OnUserDoubleClick() {
 
 void MessageTracePage::OnUserTrace() {
     int first = 0;
-    std::string login;
     bool marked = false;
-    if (!selectedUser(first, login, marked)) return;
+    if (!selectedUser(first, marked)) return;
     const int row = users_.GetCurSel();
     if (marked) {
         userQlinksHeading_.EnableWindow(FALSE);
@@ -264,7 +261,7 @@ void MessageTracePage::OnUserTrace() {
             e.connState = 1;
         });
     }
-    markRow(users_, row, login, !marked);
+    markRow(users_, row, loginOf(first), !marked);
     users_.SetCurSel(row);
     UpdateData(FALSE);
     MarkModified();
@@ -282,18 +279,15 @@ void MessageTracePage::OnUserQlinkDoubleClick() {
 void MessageTracePage::OnUserQlinkTrace() {
     const int row = userQlinks_.GetCurSel();
     int first = 0;
-    std::string login;
     bool userMarked = false;
-    if (row == LB_ERR || !selectedUser(first, login, userMarked)) return;
+    if (row == LB_ERR || !selectedUser(first, userMarked)) return;
     const DWORD_PTR record = userQlinks_.GetItemData(row);
     if (record >= DWORD_PTR(qlinks.count())) return;
     const std::string name = qlinkNameOf(int(record));
     const bool marked = isMarked(userQlinks_, row, name);
     const int16_t wanted = marked ? 0 : 1;
-    forUserStreams(first, [&](ConnectListEntry& e) {
-        for (int j = 0; j < qlinks.count(); ++j)
-            if (qlinks.at<QsrvDriverInfo>(j).driverID == e.driverID && sameName(qlinkNameOf(j), name))
-                e.connState = wanted;
+    forUserQlinks(first, [&](ConnectListEntry& e, int qlink) {
+        if (sameName(qlinkNameOf(qlink), name)) e.connState = wanted;
     });
     markRow(userQlinks_, row, name, !marked);
     userQlinks_.SetCurSel(row);
@@ -330,9 +324,8 @@ void MessageTracePage::enablePerItem(bool free) {
     qlinkTrace_.EnableWindow(free && qlinkList_.GetCurSel() != LB_ERR);
     userTrace_.EnableWindow(free && users_.GetCurSel() != LB_ERR);
     int first = 0;
-    std::string login;
     bool marked = false;
-    const bool userQlinks = free && !traceAll && selectedUser(first, login, marked) && marked;
+    const bool userQlinks = free && !traceAll && selectedUser(first, marked) && marked;
     if (!free || traceAll || stopTracing) {
         userQlinksHeading_.EnableWindow(FALSE);
         userQlinks_.EnableWindow(FALSE);

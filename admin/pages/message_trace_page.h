@@ -50,9 +50,9 @@ private:
     // Each row of the three lists stands for a record, kept as the row's
     // data: a user's row (287) for the user's first stream record, a Qlink
     // row (284, 288) for a Qlink record.
-    // The selected user: its first record, its login and whether its row is
-    // marked; false when no user is selected.
-    bool selectedUser(int& first, std::string& login, bool& marked) const;
+    // The selected user: its first record and whether its row is marked;
+    // false when no user is selected.
+    bool selectedUser(int& first, bool& marked) const;
     // Each stream record of the user whose records begin at `first`.
     template <class F>
     void forUserStreams(int first, F&& f);
