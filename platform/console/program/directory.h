@@ -31,7 +31,8 @@ public:
     bool parse(const std::string& text, std::string& error);
     // The file's text for this directory.
     std::string text() const;
-    // Writes this directory over the file, whatever it holds (the demo).
+    // Writes this directory over the file, whatever it holds (`update`
+    // does so under the file's lock).
     // Refused, the file untouched, when a name would not read back as it is
     // (a line break in it, say).
     bool save(const std::string& path, std::string& error) const;

@@ -77,15 +77,19 @@ HWND controlNamed(HWND window, const std::string &id)
     return id.empty() || *end != '\0' ? nullptr : findControl(window, static_cast<int>(n));
 }
 
-bool isPassword(HWND control)
+// The character an edit shows for each one typed, or 0 when it shows them
+// as they are (and for any other control).
+char passwordMask(HWND control)
 {
     char name[32];
-    return control != nullptr && GetClassNameA(control, name, sizeof name) > 0 && std::string(name) == WC_EDIT &&
-           (GetWindowLongA(control, GWL_STYLE) & ES_PASSWORD) != 0;
+    if (control == nullptr || GetClassNameA(control, name, sizeof name) == 0 || std::string(name) != WC_EDIT) {
+        return 0;
+    }
+    return static_cast<char>(SendMessageA(control, EM_GETPASSWORDCHAR, 0, 0));
 }
 
 // The command as the transcript shows it: what is typed into a password
-// edit appears as one star a character, as the window shows it.
+// edit appears masked, as the window shows it.
 std::string echoOf(const std::string &line)
 {
     std::string rest = line;
@@ -93,14 +97,15 @@ std::string echoOf(const std::string &line)
     HWND window = activeWindow();
     if (command == "type" || command == "set") {
         std::string id = takeArgument(rest);
-        if (isPassword(controlNamed(window, id))) {
+        if (char mask = passwordMask(controlNamed(window, id))) {
             std::string text = takeText(rest);
-            return command + " " + id + " " + (text.empty() ? std::string("\"\"") : std::string(text.size(), '*'));
+            return command + " " + id + " " + (text.empty() ? std::string("\"\"") : std::string(text.size(), mask));
         }
     } else if (command == "key") {
         HWND focus = GetFocus();
-        if (takeArgument(rest).size() == 1 && isPassword(focus) && topLevelOf(focus) == window) {
-            return "key *";
+        char mask = passwordMask(focus);
+        if (takeArgument(rest).size() == 1 && mask != 0 && topLevelOf(focus) == window) {
+            return std::string("key ") + mask;
         }
     }
     return line;

@@ -270,7 +270,7 @@ private:
             if (!QlGetHelpRequest(helpShown_, &request)) {
                 continue;
             }
-            if (request.command == kHelpQuit) {
+            if (request.command == HELP_QUIT) {
                 status_.clear(kHelpNotice);
             } else {
                 status_.set(kHelpNotice, tui::helpNotice(request.file, request.command,
@@ -399,7 +399,6 @@ private:
 
     static constexpr const char *kHelpNotice = "help";
     static constexpr const char *kWaitNotice = "wait";
-    static constexpr UINT kHelpQuit = 0x0002;
 
     tui::Terminal terminal_;
     std::atomic<HWND> wakeTarget_{nullptr};

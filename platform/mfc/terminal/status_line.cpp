@@ -5,7 +5,8 @@
 namespace tui {
 namespace {
 
-// The requests of the help interface that a notice tells apart.
+// The requests of the help interface that a notice tells apart (the
+// numbers of win32/help.h: this layer is plain code and includes none).
 constexpr unsigned kHelpContext = 0x0001;
 constexpr unsigned kHelpIndex = 0x0003;
 constexpr unsigned kHelpFinder = 0x000B;

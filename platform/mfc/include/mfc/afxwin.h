@@ -18,11 +18,8 @@
 #define VERIFY(e) ((void)(e))
 #endif
 
-// Commands of WinHelp (recorded, never shown: see win32/help.h).
-#define HELP_CONTEXT 0x0001u
-#define HELP_QUIT 0x0002u
-#define HELP_INDEX 0x0003u
-#define HELP_FINDER 0x000Bu
+// Commands of WinHelp: recorded, never shown (win32/help.h).
+#include <win32/help.h>
 
 class CWnd;
 class CDialog;

@@ -16,6 +16,12 @@ typedef struct QL_HELP_REQUEST {
     ULONG_PTR data;
 } QL_HELP_REQUEST;
 
+/* Commands of WinHelp. */
+#define HELP_CONTEXT 0x0001u
+#define HELP_QUIT 0x0002u
+#define HELP_INDEX 0x0003u
+#define HELP_FINDER 0x000Bu
+
 BOOL WINAPI WinHelpA(HWND window, LPCSTR file, UINT command, ULONG_PTR data);
 #define WinHelp WinHelpA
 

@@ -15,7 +15,6 @@ constexpr int kSecret = 102;
 constexpr int kColour = 103;
 constexpr int kLoud = 104;
 constexpr int kHelp = 3;
-constexpr UINT kHelpContext = 0x0001;
 
 std::string itemText(HWND dialog, int id)
 {
@@ -50,7 +49,7 @@ INT_PTR CALLBACK demoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
             report(dialog);
             EndDialog(dialog, IDOK);
         } else if (LOWORD(wParam) == kHelp) {
-            WinHelpA(dialog, "demo.hlp", kHelpContext, 7);
+            WinHelpA(dialog, "demo.hlp", HELP_CONTEXT, 7);
         } else if (LOWORD(wParam) == IDCANCEL) {
             EndDialog(dialog, IDCANCEL);
         }
